@@ -1,0 +1,18 @@
+// Entry of every GL test program: one real freeglut window (800 x 600, the
+// game's layout) is opened before the tests run, so the tests draw into a
+// real context.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(800, 600);
+    glutInitWindowPosition(0, 0);
+    glutCreateWindow("Quox GL test");
+    glutDisplayFunc([] {});
+    glutMainLoopEvent();
+    return RUN_ALL_TESTS();
+}
