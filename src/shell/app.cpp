@@ -1,0 +1,86 @@
+#include "shell/app.h"
+
+#include "images/bitmap.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "shell/frame.h"
+#include "shell/globals.h"
+#include "shell/input.h"
+#include "shell/message_line.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void loadPictures()
+{
+    for (int i = 0; i < INSTRUCTION_PAGE_COUNT; ++i)
+        instructionPages[i] = new Bitmap(instructionFiles[i]);
+    gameOverPicture = new Bitmap(gameOverFile);
+}
+
+void releasePictures()
+{
+    for (Bitmap*& page : instructionPages) {
+        delete page;
+        page = nullptr;
+    }
+    delete gameOverPicture;
+    gameOverPicture = nullptr;
+}
+
+} // namespace
+
+int runQuox(int argc, char** argv)
+{
+    // Progress lines must reach a pipe as they are printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    nextTick = tickCount();
+
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    openDrawingSurface(fullScreen);
+    // Closing the window ends the main loop, so quit can still run its steps.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutCloseFunc(quit);
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    loadPictures();
+
+    glutDisplayFunc(display);
+    glutKeyboardFunc(keyboard);
+    glutMouseFunc(mouseButton);
+    glutMotionFunc(mouseMotion);
+    glutPassiveMotionFunc(mouseMotion);
+    glutIdleFunc(idle);
+
+    glViewport(0, 0, 600, 600);
+    glEnable(GL_DEPTH_TEST);
+
+    glutMainLoop();
+    quit();
+}
+
+void teardown()
+{
+    if (!gameRunning)
+        return;
+    releaseGame();
+}
+
+void quit()
+{
+    closeDrawingSurface();
+    teardown();
+    delete messageLine;
+    messageLine = nullptr;
+    releasePictures();
+    std::exit(0);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Process entry: sets up GLUT and the run-wide GL state, loads the pictures,
+// registers the callbacks and runs the main loop. Returns the exit code.
+int runQuox(int argc, char** argv);
+
+// Releases the current game's objects, if a game exists.
+void teardown();
+
+// Releases everything and ends the process with code 0.
+[[noreturn]] void quit();

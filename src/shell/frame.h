@@ -1,0 +1,9 @@
+#pragma once
+
+// Frame composition. Parts of a frame for drawScene.
+enum FramePart { FRAME_ALL = 0, FRAME_MAIN = 1, FRAME_RADAR = 2, FRAME_PANEL = 3 };
+
+void display();
+void drawScene(bool picking, int part);
+void setPerspective(int index);
+void setupLighting();

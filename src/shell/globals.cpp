@@ -1,0 +1,31 @@
+#include "shell/globals.h"
+
+const ViewportRect viewports[3] = {
+    {0, 0, 600, 600},    // main 3D view
+    {600, 0, 200, 200},  // radar scope, lower right
+    {600, 200, 200, 400} // status panel, upper right
+};
+
+const char* const instructionFiles[INSTRUCTION_PAGE_COUNT] = {
+    "instrux/title.ppm", "instrux/aliens.ppm", "instrux/radar.ppm",
+    "instrux/fuel.ppm", "instrux/credits.ppm",
+};
+const char* const gameOverFile = "ppm/gameover.ppm";
+
+const bool fullScreen = QUOX_FULLSCREEN;
+int gameDelay = 25;
+std::uint32_t nextTick = 0;
+int lastMouseX = 300, lastMouseY = 300;
+
+Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT] = {};
+Bitmap* gameOverPicture = nullptr;
+MessageLine* messageLine = nullptr;
+MouseState* mouse = nullptr;
+
+int weapon = 0;
+bool gameRunning = false;
+bool gameOver = false;
+bool helpShown = false;
+int helpPage = 0;
+bool paused = false;
+char messageBuffer[64] = "";

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+class Bitmap;
+class MessageLine;
+class MouseState;
+
+// The shell's state: the screen layout, the timing, the pictures that live
+// for the whole run and the objects of the current game.
+
+struct ViewportRect {
+    int x, y, width, height;   // window pixels, y from the bottom
+};
+
+enum ViewportIndex { MAIN_VIEW = 0, RADAR_VIEW = 1, PANEL_VIEW = 2 };
+extern const ViewportRect viewports[3];
+
+enum Weapon { PARTICLE_BEAM = 1, PHOTON_TORPEDO = 2, TRACTOR_BEAM = 3 };
+
+constexpr int INSTRUCTION_PAGE_COUNT = 5;
+extern const char* const instructionFiles[INSTRUCTION_PAGE_COUNT];
+extern const char* const gameOverFile;
+
+extern const bool fullScreen;
+extern int gameDelay;
+extern std::uint32_t nextTick;
+extern int lastMouseX, lastMouseY;
+
+extern Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT];
+extern Bitmap* gameOverPicture;
+extern MessageLine* messageLine;
+extern MouseState* mouse;
+
+extern int weapon;
+extern bool gameRunning;
+extern bool gameOver;
+extern bool helpShown;
+extern int helpPage;
+extern bool paused;
+extern char messageBuffer[64];

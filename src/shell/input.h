@@ -1,0 +1,11 @@
+#pragma once
+
+// Game flow and input: the GLUT idle, keyboard and mouse callbacks, the start
+// of a new game and the release of the current one.
+void idle();
+void keyboard(unsigned char key, int x, int y);
+void mouseButton(int button, int state, int x, int y);
+void mouseMotion(int x, int y);
+
+void newGame(int variant);   // 0: Earth system, 1: Jupiter system
+void releaseGame();          // deletes the current game's objects
