@@ -1,6 +1,10 @@
 // Picture generator: writes every picture the game reads into <outdir>/ppm
 // and <outdir>/instrux. Usage: quoxpics <outdir> <fontdir>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "pictures.h"
 
 int main(int argc, char** argv)
 {
@@ -8,5 +12,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: quoxpics <outdir> <fontdir>\n");
         return 2;
     }
-    return 0;
+    std::string out = argv[1];
+    std::string fonts = argv[2];
+    mkdir((out + "/ppm").c_str(), 0755);
+    mkdir((out + "/instrux").c_str(), 0755);
+    bool ok = makePages(out, fonts);
+    ok = makeTextures(out, fonts) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,39 @@
+// Shared pieces of the picture generator: an RGB canvas, binary PPM output
+// and a tiny deterministic noise source, so every run writes the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Colour {
+    float r = 0, g = 0, b = 0;   // 0..1
+};
+
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;  // row 0 is the top row of the picture
+
+    Canvas(int w, int h, Colour fill = {}) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+    Colour& at(int x, int y) { return pixels[size_t(y) * width + x]; }
+    const Colour& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // Alpha-blend c over the pixel (clipped).
+    void blend(int x, int y, Colour c, float alpha);
+};
+
+// Writes a binary PPM (P6, maxval 255). The game's loader takes the first row
+// of the file as the bottom row of the picture, so rows are written bottom-up
+// here: row 0 of the canvas (its top) ends up last in the file. Returns false
+// and prints a line when the file cannot be written.
+bool writePPM(const std::string& path, const Canvas& canvas);
+
+// Deterministic value noise and fractal sums of it, in [0,1].
+float valueNoise(float x, float y, uint32_t seed);
+float fractalNoise(float x, float y, uint32_t seed, int octaves, float persistence = 0.5f);
+// Noise that wraps horizontally with the given period (for textures wrapped
+// round a sphere).
+float wrappedNoise(float x, float y, float period, uint32_t seed, int octaves, float persistence = 0.5f);
+
+Colour mix(Colour a, Colour b, float t);

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// Each writes its pictures under outDir ("ppm/..." and "instrux/...") and
+// returns false when one could not be made. fontDir holds the DejaVu fonts.
+bool makePages(const std::string& outDir, const std::string& fontDir);     // pages.cpp
+bool makeTextures(const std::string& outDir, const std::string& fontDir);  // textures.cpp
