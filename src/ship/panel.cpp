@@ -1,0 +1,133 @@
+// The ship's instruments: the gauges and score of the status panel and the
+// crosshair of the main view.
+#include <GL/freeglut.h>
+
+#include <cstdio>
+
+#include "images/bitmap.h"
+#include "ship/ship.h"
+
+namespace {
+
+constexpr float GAUGE_LEFT = -0.3f;   // half the bar's width left of 0.2
+constexpr float GAUGE_WIDTH = 1.0f;
+constexpr float GAUGE_HALF_HEIGHT = 0.05f;
+constexpr float FRAME_MARGIN = 0.005f;
+
+// The crosshair is laid out in eye units at depth 0.1, which is exactly the
+// main view's near plane, where the lines would be clipped away. It is drawn
+// twice as deep with x and y doubled, which projects to the same pixels.
+constexpr float AIM_DEPTH = 0.1f;
+constexpr float DRAW_DEPTH = 0.2f;
+constexpr float DEPTH_SCALE = DRAW_DEPTH / AIM_DEPTH;
+constexpr float CROSS_HALF = 0.005f;  // the resting cross, at AIM_DEPTH
+constexpr float QUERY_OFFSET = 0.001f;
+
+}  // namespace
+
+GaugeColour gaugeColour(float value, bool inverted)
+{
+    float g = value < 0.5f ? 0.0f : 1.0f;
+    float r = value <= 0.5f ? 1.0f : 0.0f;
+    if (value > 0.5f && value < 0.75f)
+        r = (0.75f - value) * 4.0f;
+    if (value > 0.25f && value < 0.5f)
+        g = (value - 0.25f) * 4.0f;
+    if (inverted)
+        return {g, r};
+    return {r, g};
+}
+
+void Ship::drawLabel(float x, float y, const char* text) const
+{
+    if (!text)
+        return;
+    glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+    glRasterPos2f(x, y);
+    for (const char* c = text; *c; ++c)
+        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+}
+
+// The value is not clamped: an overfull gauge runs past its frame and a
+// negative one (a wrecked hull) shows to the left of it.
+void Ship::drawGauge(float value, float y, bool inverted) const
+{
+    GaugeColour c = gaugeColour(value, inverted);
+    glColor3f(c.r, c.g, 0.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(GAUGE_LEFT, y - GAUGE_HALF_HEIGHT);
+    glVertex2f(GAUGE_LEFT + value, y - GAUGE_HALF_HEIGHT);
+    glVertex2f(GAUGE_LEFT + value, y + GAUGE_HALF_HEIGHT);
+    glVertex2f(GAUGE_LEFT, y + GAUGE_HALF_HEIGHT);
+    glEnd();
+
+    const float left = GAUGE_LEFT - FRAME_MARGIN;
+    const float right = GAUGE_LEFT + GAUGE_WIDTH + FRAME_MARGIN;
+    const float half = GAUGE_HALF_HEIGHT + FRAME_MARGIN;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glLineWidth(2.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(left, y - half);
+    glVertex2f(right, y - half);
+    glVertex2f(right, y + half);
+    glVertex2f(left, y + half);
+    glEnd();
+    glLineWidth(1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void Ship::drawStatus() const
+{
+    drawGauge(fuel, 1.74f, false);
+    drawGauge(hull, 1.42f, false);
+    drawGauge(speed() / MAX_SPEED, 1.05f, true);   // slow is green, flat out red
+
+    char buffer[30];
+    std::snprintf(buffer, sizeof buffer, " %i", score);
+    drawLabel(-0.4f, -1.3f, buffer);
+}
+
+void Ship::drawCrosshair(int mode) const
+{
+    if (crosshairHidden)
+        return;
+    glEnable(GL_COLOR_MATERIAL);
+
+    if (mode == 1)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    else
+        glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    if (mode == 2 && !aimAtRest)
+        glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+
+    const float x = aimX * DEPTH_SCALE;
+    const float y = aimY * DEPTH_SCALE;
+    const float z = -DRAW_DEPTH;
+    glBegin(GL_LINES);
+    if (aimAtRest) {
+        const float h = CROSS_HALF * DEPTH_SCALE;
+        glVertex3f(x - h, y, z);
+        glVertex3f(x + h, y, z);
+        glVertex3f(x, y - h, z);
+        glVertex3f(x, y + h, z);
+    } else {
+        // Far enough out to cross the whole view at this depth.
+        const float edge = DEPTH_SCALE;
+        glVertex3f(-edge, y, z);
+        glVertex3f(edge, y, z);
+        glVertex3f(x, edge, z);
+        glVertex3f(x, -edge, z);
+    }
+    glEnd();
+
+    if (mode == 1) {
+        glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+        if (markBitmap) {
+            const float offset = QUERY_OFFSET * DEPTH_SCALE;
+            glRasterPos3f(x + offset, y + offset, z);
+            markBitmap->drawPixels();
+        }
+    }
+    glDisable(GL_COLOR_MATERIAL);
+}

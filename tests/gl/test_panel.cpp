@@ -1,0 +1,529 @@
+// The ship's instruments and cameras drawn into the real frame buffer: the
+// status panel in its ortho frame, the crosshair in the main view, and the
+// view matrices the ship hands to GL.
+#include "images/bitmap.h"
+#include "ship/ship.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 800, HEIGHT = 600;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb toRgb(float r, float g, float b)
+{
+    return {int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))};
+}
+
+bool near(Rgb a, Rgb b, int tolerance = 3)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+class Frame {
+public:
+    Frame() : pixels(WIDTH * HEIGHT * 3) {}
+
+    void read()
+    {
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    // x, y in window pixels from the lower left corner
+    Rgb at(int x, int y) const
+    {
+        const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+
+    // Rightmost pixel of a colour in [from, to) on a row, or -1.
+    int rightmost(int y, int from, int to, Rgb colour) const
+    {
+        int found = -1;
+        for (int x = from; x < to; ++x)
+            if (near(at(x, y), colour))
+                found = x;
+        return found;
+    }
+
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& match) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (match(at(x, y)))
+                    ++n;
+        return n;
+    }
+
+    // Saved as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so a
+    // person can look at what the tests drew.
+    void save(const char* name) const
+    {
+        const char* dir = std::getenv("QUOX_SHOT_DIR");
+        if (!dir)
+            return;
+        std::string path = std::string(dir) + "/" + name + ".ppm";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            return;
+        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
+        for (int y = HEIGHT - 1; y >= 0; --y)
+            std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
+        std::fclose(f);
+    }
+
+private:
+    std::vector<unsigned char> pixels;
+};
+
+const Rgb BLACK{0, 0, 0};
+const Rgb WHITE{255, 255, 255};
+const Rgb GREEN{0, 255, 0};
+const Rgb BLUE{0, 0, 255};
+const Rgb YELLOW{255, 255, 0};
+
+void clearAll()
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The status panel's frame: 200 x 400 pixels at (600, 200), x -1..1, y -2..2.
+void panelFrame()
+{
+    glViewport(600, 200, 200, 400);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -2, 2, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The main view: 600 x 600 at the origin, 45 degrees, near 0.1, far 600.
+void mainViewFrame()
+{
+    glViewport(0, 0, 600, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 600.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The main view's lighting as the frame sets it up before the crosshair.
+void lightLikeTheMainView()
+{
+    const float one[] = {1, 1, 1, 1};
+    const float high[] = {0, 1000, 0, 1};
+    glLightfv(GL_LIGHT1, GL_POSITION, high);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, one);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, one);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, one);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, one);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, one);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void unlight()
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT1);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// Panel row of a gauge drawn at height y in the panel's units.
+int gaugeRow(float y) { return 200 + int(std::lround((y + 2.0f) * 100.0f)); }
+constexpr int GAUGE_LEFT_PIXEL = 670;   // x = -0.3 in the panel
+
+// The screen pixel that a point at eye depth 0.1 with offsets (x, y) lands on.
+int viewPixel(float offset)
+{
+    double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    return int(std::lround(300.0 + offset / 0.1 * f * 300.0));
+}
+
+void settleAim(Ship& ship, float dx, float dy)
+{
+    for (int i = 0; i < 100 && !ship.aim(dx, dy, 1.0f); ++i) {
+    }
+}
+
+// A small question mark of our own: a yellow block with a magenta stripe.
+std::string writeMark()
+{
+    char path[] = "/tmp/quox-mark-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return "";
+    FILE* f = fdopen(fd, "wb");
+    const int w = 12, h = 20;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char px[3] = {255, 255, 0};
+            if (y % 5 == 0) {
+                px[1] = 0;
+                px[2] = 255;
+            }
+            std::fwrite(px, 1, 3, f);
+        }
+    std::fclose(f);
+    return path;
+}
+
+} // namespace
+
+// --- status panel ---------------------------------------------------------
+
+TEST(StatusPanel, GaugeLengthsAndColoursFollowFuelHullAndSpeed)
+{
+    struct Case {
+        float fuel, hull, speed;
+    };
+    const Case cases[] = {
+        {0.75f, 1.0f, 0.0f},
+        {0.2f, 0.6f, 2.5f},
+        {1.0f, 0.3f, 1.25f},
+        {0.5f, 0.45f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("fuel " + std::to_string(c.fuel) + " hull " + std::to_string(c.hull) +
+                     " speed " + std::to_string(c.speed));
+        Ship ship;
+        ship.fuel = c.fuel;
+        ship.hull = c.hull;
+        ship.setSpeed(c.speed);
+        clearAll();
+        panelFrame();
+        ship.drawStatus();
+        Frame frame;
+        frame.read();
+
+        struct Gauge {
+            float y, value;
+            bool inverted;
+        };
+        const Gauge gauges[] = {{1.74f, c.fuel, false}, {1.42f, c.hull, false},
+                                {1.05f, c.speed / 2.5f, true}};
+        for (const auto& g : gauges) {
+            int row = gaugeRow(g.y);
+            GaugeColour gc = gaugeColour(g.value, g.inverted);
+            Rgb fill = toRgb(gc.r, gc.g, 0);
+            int expectedRight = GAUGE_LEFT_PIXEL + int(std::lround(g.value * 100)) - 1;
+            if (g.value >= 0.03f) {
+                EXPECT_TRUE(near(frame.at(GAUGE_LEFT_PIXEL + 2, row), fill))
+                    << "fill colour at row " << row << " is " << frame.at(GAUGE_LEFT_PIXEL + 2, row)
+                    << ", wanted " << fill;
+                int right = frame.rightmost(row, GAUGE_LEFT_PIXEL, 769, fill);
+                EXPECT_NEAR(right, expectedRight, 1.5) << "gauge at " << g.y;
+            } else {
+                // an empty gauge shows only its frame
+                EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 10, row), BLACK);
+            }
+            // the white frame surrounds the full width whatever the value
+            EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 50, row + 6), WHITE) << "top edge at " << g.y;
+            EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 50, row - 6), WHITE) << "bottom edge at " << g.y;
+            EXPECT_EQ(frame.at(770, row), WHITE) << "right edge at " << g.y;
+        }
+    }
+}
+
+TEST(StatusPanel, WreckedHullShowsRedLeftOfItsFrame)
+{
+    Ship ship;
+    ship.damage(1.2f);   // hull -0.2
+    clearAll();
+    panelFrame();
+    ship.drawStatus();
+    Frame frame;
+    frame.read();
+    int row = gaugeRow(1.42f);
+    EXPECT_TRUE(near(frame.at(GAUGE_LEFT_PIXEL - 10, row), toRgb(1, 0, 0)));
+    EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 10, row), BLACK) << "nothing inside the frame";
+    EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL - 25, row), BLACK) << "0.2 wide, no more";
+}
+
+TEST(StatusPanel, ScoreIsWrittenInYellowAndLeavesGlStateClean)
+{
+    auto yellow = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+    // columns of yellow text in the score's band of the panel
+    auto scoreWidth = [&](int score) {
+        Ship ship;
+        ship.score = score;
+        clearAll();
+        panelFrame();
+        ship.drawStatus();
+        Frame frame;
+        frame.read();
+        int left = WIDTH, right = -1;
+        for (int x = 600; x < 800; ++x)
+            if (frame.count(x, 262, x + 1, 300, yellow) > 0) {
+                left = std::min(left, x);
+                right = x;
+            }
+        EXPECT_EQ(frame.count(600, 200, 800, 262, yellow), 0) << "nothing below the score line";
+        return right < 0 ? 0 : right - left + 1;
+    };
+    int zero = scoreWidth(0);
+    int big = scoreWidth(123456);
+    int negative = scoreWidth(-123456);
+    EXPECT_GT(zero, 5);
+    EXPECT_GT(big, zero + 40);
+    EXPECT_GT(negative, big) << "the minus sign shows";
+
+    GLint polygonMode[2];
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(polygonMode[0], GL_FILL);
+    GLfloat lineWidth;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 1.0f);
+}
+
+// --- crosshair --------------------------------------------------------------
+
+struct CrosshairCase {
+    const char* name;
+    int mode;
+    bool aiming;
+    float dx, dy;
+    bool lit;
+    Rgb colour;
+};
+
+class Crosshair : public ::testing::TestWithParam<CrosshairCase> {};
+
+TEST_P(Crosshair, ShowsInTheMainView)
+{
+    const CrosshairCase& c = GetParam();
+    Ship ship;
+    ship.markBitmap.reset();
+    if (c.aiming)
+        settleAim(ship, c.dx, c.dy);
+    clearAll();
+    mainViewFrame();
+    if (c.lit)
+        lightLikeTheMainView();
+    ship.drawCrosshair(c.mode);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+    unlight();
+    Frame frame;
+    frame.read();
+
+    int cx = viewPixel(ship.aimX), cy = viewPixel(ship.aimY);
+    if (!c.aiming) {
+        // a small cross in the centre, about 36 pixels each way
+        ASSERT_EQ(cx, 300);
+        for (int d : {3, 15, 33}) {
+            EXPECT_TRUE(near(frame.at(cx + d, cy), c.colour)) << "right arm at " << d << ": " << frame.at(cx + d, cy);
+            EXPECT_TRUE(near(frame.at(cx - d, cy), c.colour)) << "left arm at " << d;
+            EXPECT_TRUE(near(frame.at(cx, cy + d), c.colour)) << "upper arm at " << d;
+            EXPECT_TRUE(near(frame.at(cx, cy - d), c.colour)) << "lower arm at " << d;
+        }
+        EXPECT_EQ(frame.at(cx + 40, cy), BLACK) << "the resting cross is small";
+        EXPECT_EQ(frame.at(cx, cy - 40), BLACK);
+    } else {
+        // two lines through the aim point across the whole view
+        for (int x : {1, 150, 598})
+            EXPECT_TRUE(near(frame.at(x, cy), c.colour)) << "horizontal line at x " << x << ": " << frame.at(x, cy);
+        for (int y : {1, 450, 598})
+            EXPECT_TRUE(near(frame.at(cx, y), c.colour)) << "vertical line at y " << y << ": " << frame.at(cx, y);
+    }
+    EXPECT_EQ(frame.count(600, 0, 800, 600, [](Rgb p) { return !(p == BLACK); }), 0)
+        << "nothing outside the main view";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Crosshair,
+    ::testing::Values(
+        CrosshairCase{"RestingNormal", 0, false, 0, 0, false, GREEN},
+        CrosshairCase{"RestingNormalLit", 0, false, 0, 0, true, GREEN},
+        CrosshairCase{"RestingQuery", 1, false, 0, 0, false, WHITE},
+        CrosshairCase{"RestingTractorIsGreen", 2, false, 0, 0, true, GREEN},
+        CrosshairCase{"AimingNormal", 0, true, 0.5f, -0.5f, false, GREEN},
+        CrosshairCase{"AimingQueryLit", 1, true, -0.8f, 0.3f, true, WHITE},
+        CrosshairCase{"AimingTractorIsBlue", 2, true, 0.2f, 0.9f, false, BLUE},
+        CrosshairCase{"AimingTractorLit", 2, true, -1.0f, -1.0f, true, BLUE}),
+    [](const ::testing::TestParamInfo<CrosshairCase>& info) { return std::string(info.param.name); });
+
+TEST(CrosshairExtras, HiddenCrosshairDrawsNothing)
+{
+    Ship ship;
+    settleAim(ship, 0.3f, 0.3f);
+    ship.crosshairHidden = true;
+    clearAll();
+    mainViewFrame();
+    for (int mode : {0, 1, 2})
+        ship.drawCrosshair(mode);
+    Frame frame;
+    frame.read();
+    EXPECT_EQ(frame.count(0, 0, 800, 600, [](Rgb p) { return !(p == BLACK); }), 0);
+}
+
+TEST(CrosshairExtras, QueryModeShowsTheMarkUpAndRightOfTheAimPoint)
+{
+    std::string path = writeMark();
+    ASSERT_FALSE(path.empty());
+    Ship ship;
+    ship.markBitmap = std::make_unique<Bitmap>(path.c_str());
+    std::remove(path.c_str());
+    ASSERT_TRUE(ship.markBitmap->loaded);
+    settleAim(ship, -0.4f, -0.4f);
+
+    auto markPixels = [&](int mode) {
+        clearAll();
+        mainViewFrame();
+        ship.drawCrosshair(mode);
+        Frame frame;
+        frame.read();
+        int cx = viewPixel(ship.aimX), cy = viewPixel(ship.aimY);
+        auto magenta = [](Rgb p) { return p.r > 200 && p.g < 60 && p.b > 200; };
+        auto mark = [](Rgb p) { return (p.r > 200 && p.g > 200 && p.b < 60) || (p.r > 200 && p.g < 60 && p.b > 200); };
+        EXPECT_EQ(frame.count(cx - 40, cy - 40, cx, cy, mark), 0) << "nothing down and left of the aim point";
+        if (mode == 1)
+            frame.save("crosshair-query");
+        return std::make_pair(frame.count(cx + 1, cy + 1, cx + 40, cy + 40, mark),
+                              frame.count(cx + 1, cy + 1, cx + 40, cy + 40, magenta));
+    };
+    auto query = markPixels(1);
+    EXPECT_GT(query.first, 12 * 20 / 2) << "most of the 12 x 20 mark is visible";
+    EXPECT_GT(query.second, 0) << "the mark is drawn from its own pixels";
+    auto normal = markPixels(0);
+    EXPECT_EQ(normal.first, 0) << "only the query crosshair carries the mark";
+}
+
+// --- cameras ----------------------------------------------------------------
+
+namespace {
+
+Ship& flownShip()
+{
+    static Ship ship;
+    static bool flown = false;
+    if (!flown) {
+        for (int i = 0; i < 40; ++i) {
+            ship.pitch(4.2f);
+            ship.yaw(-3.0f);
+            if (i % 7 == 0)
+                ship.roll(i % 2 == 0);
+            for (int t = 0; t < 10; ++t)
+                ship.applyTurns();
+            ship.moveBy(-1.5f);
+        }
+        flown = true;
+    }
+    return ship;
+}
+
+void expectModelview(const double* expected, const char* what)
+{
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[i], expected[i], 1e-4 * (1.0 + std::fabs(expected[i]))) << what << " element " << i;
+}
+
+} // namespace
+
+TEST(ShipCamera, LoadViewGivesTheComputedViewMatrix)
+{
+    Ship& ship = flownShip();
+    glMatrixMode(GL_PROJECTION);
+    ship.loadView();
+    GLint mode;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    expectModelview(ship.viewMatrix, "loadView");
+}
+
+TEST(ShipCamera, RadarViewIsTheRotationTwoUnitsBack)
+{
+    Ship& ship = flownShip();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -2);
+    glMultMatrixd(ship.rotationMatrix);
+    double expected[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, expected);
+    glMatrixMode(GL_PROJECTION);
+    ship.loadRadarView();
+    expectModelview(expected, "loadRadarView");
+}
+
+// Things straight ahead of the flown ship appear in the middle of the main
+// view, and the beam origin below it.
+TEST(ShipCamera, WhatLiesAheadIsInTheMiddleOfTheView)
+{
+    Ship& ship = flownShip();
+    Vector ahead = ship.position() + ship.forward() * 10.0f;
+    Vector belowAhead = ship.beamOrigin() + ship.forward() * 10.0f;
+    clearAll();
+    mainViewFrame();
+    ship.loadView();
+    glPointSize(5);
+    glBegin(GL_POINTS);
+    glColor3f(1, 0, 0);
+    glVertex3f(ahead[0], ahead[1], ahead[2]);
+    glColor3f(0, 0, 1);
+    glVertex3f(belowAhead[0], belowAhead[1], belowAhead[2]);
+    glEnd();
+    glPointSize(1);
+    Frame frame;
+    frame.read();
+    EXPECT_EQ(frame.at(300, 300), (Rgb{255, 0, 0}));
+    // one unit down at ten units' distance: 0.1 * 2.414 * 300 = 72 pixels
+    int below = viewPixel(-0.01f);
+    EXPECT_EQ(frame.at(300, below), (Rgb{0, 0, 255}));
+}
+
+// A picture of the whole layout for a person to look at (QUOX_SHOT_DIR).
+TEST(Screenshot, PanelAndCrosshair)
+{
+    Ship ship;
+    ship.hull = 0.4f;
+    ship.setSpeed(1.8f);
+    ship.score = 12500;
+    clearAll();
+    mainViewFrame();
+    settleAim(ship, 0.35f, 0.2f);
+    ship.drawCrosshair(1);
+    Ship resting;
+    resting.drawCrosshair(0);
+    panelFrame();
+    ship.drawStatus();
+    ship.drawLabel(-0.3f, 0.15f, "Spam Bot");
+    ship.drawLabel(-0.3f, -0.18f, "range 42");
+    ship.drawGauge(0.65f, -0.5f, false);
+    Frame frame;
+    frame.read();
+    frame.save("panel-and-crosshair");
+    EXPECT_GT(frame.count(600, 200, 800, 600, [](Rgb p) { return !(p == BLACK); }), 1000);
+}
