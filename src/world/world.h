@@ -1,0 +1,139 @@
+#pragma once
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+class Entity;
+class Ship;
+
+// Everything of one game that lives in space: a fixed table of entities
+// indexed by id, the lists that say who shows on the radar, who collides and
+// who attracts whom, the current target, the game's textures and the
+// game-over flag. The ship is borrowed from the shell.
+//
+// Ids are indices into `entities` and are not stable: removing an entity
+// moves the one with the highest id into the gap. Hold an id only for as long
+// as nothing can be removed, or check it with hasEntity.
+//
+// The table and the lists hold MAX_ENTITIES entries. A world that is full
+// refuses new entities: allocIds returns -1 and addEntity deletes what it
+// was given, so whoever creates entities must cope with a refusal.
+class World {
+public:
+    static constexpr int MAX_ENTITIES = 128;
+    static constexpr int TEXTURE_SLOTS = 32;
+    static constexpr int MAX_PROTOTYPES = 16;
+
+    // A game: loads the textures and builds the universe of `variant`
+    // (0 the Earth system, 1 the Jupiter system).
+    World(bool lowDetail, int variant, Ship* ship);
+    // An empty world without textures or universe, for code that fills it
+    // itself (the tests do).
+    explicit World(Ship* ship);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Container (world.cpp).
+    int allocIds(int n);              // first of n new ids, or -1 when they do not fit
+    int addEntity(Entity* e);         // stores e under a new id; full: deletes e, -1
+    bool hasEntity(int id) const;     // 0 <= id < entityCount
+    void addToRadar(Entity* e);
+    void addCollider(Entity* e);
+    void addPlanet(Entity* e);
+    void removeFromRadar(Entity* e);
+    void removeCollider(Entity* e);
+    void removePlanet(Entity* e);
+    int indexOf(const Entity* e) const;
+    void removeEntity(int id);
+
+    // Queries (world.cpp).
+    Vector positionOf(int id) const;
+    Vector offsetToShip(const Entity* e) const;
+    static float randomSigned();
+    Vector randomPosition() const;
+    Entity* target() const;
+    void setTarget(const Entity* e);
+    void setTargetId(int id);
+    int radarToId(int i) const;
+    void targetFromRadar(int i);
+    bool contains(const Entity* e) const;
+    void radarEntries(int& count, Entity**& list);
+    bool isGameOver() const { return gameOver; }
+
+    // The tick (step.cpp). `message` is set to a text with static lifetime
+    // when step returns true.
+    bool step(const char*& message);
+    void applyGravity();
+    bool collidePairs();
+    bool checkShipCollision(Entity*& hit);
+    void damageEntity(float amount, Entity* e);
+    void hitShip(float damage);
+
+    // The frame (drawing.cpp). describe hands out the target's name, its
+    // range (a buffer shared by all calls) and its hull fraction.
+    void draw(bool picking);
+    void describe(const Entity* e, const char*& name, const char*& range, float& hull) const;
+    void tractor(int id);
+
+    // Player weapons, alien services, hatching and the prototypes are
+    // written with the entities they create (weapons.cpp, aliens.cpp,
+    // hatching.cpp, prototypes.cpp).
+    void fireLaser(Vector direction);
+    void fireTorpedo(int id, Vector direction);
+    void fireAlienShot(Vector origin, Vector direction);
+    void dropSpam(Vector position);
+    void hatch(Entity* egg);
+    static void buildPrototypes(bool lowDetail);
+
+    // Textures (textures.cpp).
+    bool loadTexture(const char* fileName, int slot);
+
+    // Orbits about +z in the x-y plane (generation.cpp).
+    static Vector orbitPosition(float angle, float radius);
+    static Vector orbitDirection(float angle);
+
+    int targetId = -1;
+    int tractorId = -1;
+    bool gameOver = false;
+    bool lowDetail = true;
+    float extent[3] = {250.0f, 250.0f, 250.0f};
+    int textureCount = 0;
+    int entityCount = 0;
+    Ship* ship = nullptr;
+    Entity* entities[MAX_ENTITIES] = {};
+    int radarCount = 0;
+    Entity* radarList[MAX_ENTITIES] = {};
+    int colliderCount = 0;
+    Entity* colliders[MAX_ENTITIES] = {};
+    int planetCount = 0;
+    Entity* planets[MAX_ENTITIES] = {};
+    unsigned int* textures = nullptr;   // TEXTURE_SLOTS GL names; none in an empty world
+
+    // Shared by every game of the run: launch times of the last bolt and
+    // torpedo (ms), and the prototypes, built by the first world and kept
+    // until the program ends.
+    static inline uint32_t lastLaserTime = 0;
+    static inline uint32_t lastTorpedoTime = 0;
+    static inline Entity* prototypes[MAX_PROTOTYPES] = {};
+    static inline int prototypeCount = 0;
+    static inline bool prototypesBuilt = false;
+
+    // Which bodies a universe has; set from the variant by the constructor.
+    struct BuildFlags {
+        bool earth = false;
+        bool plaid = false;
+        bool jupiter = false;
+        bool io = false;
+        bool europa = false;
+        bool callisto = false;
+        bool ganymede = false;
+    };
+    static BuildFlags buildFlagsFor(int variant);
+
+private:
+    void loadTextures(const BuildFlags& flags);
+    void generate(const BuildFlags& flags);
+    static bool appendTo(Entity** list, int& count, Entity* e);
+    static void removeFrom(Entity** list, int& count, const Entity* e);
+};
