@@ -21,6 +21,8 @@ Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT] = {};
 Bitmap* gameOverPicture = nullptr;
 MessageLine* messageLine = nullptr;
 MouseState* mouse = nullptr;
+Ship* ship = nullptr;
+World* world = nullptr;
 
 int weapon = 0;
 bool gameRunning = false;
@@ -28,4 +30,7 @@ bool gameOver = false;
 bool helpShown = false;
 int helpPage = 0;
 bool paused = false;
+bool tractorOn = false;
+int tractorTargetId = 0;
+Vector tractorPoint(0.0f, 0.0f, 0.0f);
 char messageBuffer[64] = "";

@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "geometry/vector.h"
+
 class Bitmap;
 class MessageLine;
 class MouseState;
+class Ship;
+class World;
 
 // The shell's state: the screen layout, the timing, the pictures that live
 // for the whole run and the objects of the current game.
@@ -30,6 +34,8 @@ extern Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT];
 extern Bitmap* gameOverPicture;
 extern MessageLine* messageLine;
 extern MouseState* mouse;
+extern Ship* ship;
+extern World* world;
 
 extern int weapon;
 extern bool gameRunning;
@@ -37,4 +43,7 @@ extern bool gameOver;
 extern bool helpShown;
 extern int helpPage;
 extern bool paused;
+extern bool tractorOn;
+extern int tractorTargetId;
+extern Vector tractorPoint;
 extern char messageBuffer[64];
