@@ -1,0 +1,166 @@
+#include "entities/sphere.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int DETAILED_BANDS = 16;
+constexpr int COARSE_BANDS = 7;
+// Blowing up a planet costs the player dearly.
+constexpr int PLANET_PENALTY = -10000;
+
+int bands = DETAILED_BANDS;
+bool built = false;
+GLuint masterList = 0;
+
+// Corner of the unit sphere at the edge `ring` rings down from the north pole
+// and `edge` slice edges around. The poles are exact so cap facets close up.
+SphereVertex corner(int n, int ring, int edge)
+{
+    const double step = M_PI / n;
+    const double theta = (edge - n - 1) * step;
+    SphereVertex v;
+    if (ring == 0 || ring == n) {
+        v.x = 0;
+        v.y = 0;
+        v.z = ring == 0 ? 1.0f : -1.0f;
+    } else {
+        const double phi = ring * step;
+        v.x = float(std::sin(phi) * std::cos(theta));
+        v.y = float(std::sin(phi) * std::sin(theta));
+        v.z = float(std::cos(phi));
+    }
+    // Slice edges start half a turn back, at s = 1/(2n); the last edge goes
+    // past s = 1 and wraps onto the first with the texture's repeat.
+    v.s = float(edge + 1) / float(2 * n);
+    v.t = float(ring) / float(n);
+    return v;
+}
+
+void compileFacet(GLuint list, int ring, int slice)
+{
+    SphereVertex quad[4];
+    sphereFacet(bands, ring, slice, quad);
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    for (const SphereVertex& v : quad) {
+        glNormal3f(v.x, v.y, v.z);
+        glTexCoord2f(v.s, v.t);
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    glEndList();
+}
+
+}  // namespace
+
+void sphereFacet(int n, int ring, int slice, SphereVertex quad[4])
+{
+    // West-north, west-south, east-south, east-north: counter-clockwise
+    // seen from outside.
+    quad[0] = corner(n, ring, slice);
+    quad[1] = corner(n, ring + 1, slice);
+    quad[2] = corner(n, ring + 1, slice + 1);
+    quad[3] = corner(n, ring, slice + 1);
+}
+
+VoxelMap* Sphere::classVoxelMap = nullptr;
+
+// One list per facet, then a master list calling them all: the caps first,
+// then the bands from north to south.
+void Sphere::buildOnce()
+{
+    if (built) return;
+    built = true;
+    const int slices = 2 * bands;
+    masterList = glGenLists(slices * bands + 1);
+    GLuint next = masterList + 1;
+    for (int j = 0; j < slices; ++j) compileFacet(next++, 0, j);
+    for (int j = 0; j < slices; ++j) compileFacet(next++, bands - 1, j);
+    for (int ring = 1; ring < bands - 1; ++ring)
+        for (int j = 0; j < slices; ++j) compileFacet(next++, ring, j);
+    glNewList(masterList, GL_COMPILE);
+    for (GLuint list = masterList + 1; list < next; ++list) glCallList(list);
+    glEndList();
+    // The class voxel map (the sphere's debris pattern) is made here too once
+    // voxel maps exist; until then classVoxelMap stays empty.
+}
+
+unsigned int Sphere::unitSphereList()
+{
+    buildOnce();
+    return masterList;
+}
+
+int Sphere::bandCount() { return bands; }
+
+Sphere::Sphere(bool lowDetail) : Entity("Sphere"), texture(0)
+{
+    if (!built) bands = lowDetail ? COARSE_BANDS : DETAILED_BANDS;
+    buildOnce();
+}
+
+Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPoints)
+    : Entity(name, hitPoints), texture(texture)
+{
+    radius_ = radius;
+    points = PLANET_PENALTY;
+    buildOnce();
+    voxelMap = classVoxelMap;
+}
+
+void Sphere::drawShape() { glCallList(masterList); }
+
+void Sphere::draw(bool picking, bool detailed)
+{
+    const bool textured = !picking && detailed && !exploding;
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(radius_, radius_, radius_);
+    // A wreck shows its debris burst instead of the ball.
+    if (!exploding) glCallList(masterList);
+    glPopMatrix();
+    if (textured) glDisable(GL_TEXTURE_2D);
+}
+
+namespace {
+
+// The colour as RGBA; a plain RGB colour is taken as opaque.
+Vector rgba(const Vector& c)
+{
+    const int n = c.size();
+    return Vector(n > 0 ? c[0] : 0.0f, n > 1 ? c[1] : 0.0f, n > 2 ? c[2] : 0.0f,
+                  n > 3 ? c[3] : 1.0f);
+}
+
+}  // namespace
+
+TranslucentSphere::TranslucentSphere(const char* name, const Vector& colour, float radius,
+                                     float hitPoints)
+    : Sphere(name, radius, 0, hitPoints), colour(rgba(colour))
+{
+    // Effects simply vanish when destroyed.
+    voxelMap = nullptr;
+}
+
+void TranslucentSphere::draw(bool picking, bool /*detailed*/)
+{
+    if (picking) return;
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColor4fv(colour.data());
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(radius_, radius_, radius_);
+    if (!exploding) glCallList(masterList);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
