@@ -132,6 +132,9 @@ public:
     static BuildFlags buildFlagsFor(int variant);
 
 private:
+    void updateEntities();
+    const char* touchShip(Entity* hit);
+    void wreckShip();
     void loadTextures(const BuildFlags& flags);
     void generate(const BuildFlags& flags);
     static bool appendTo(Entity** list, int& count, Entity* e);

@@ -1,0 +1,148 @@
+// Building a new game's universe: the textures, the planet system at the
+// origin, the star field around the ship and the scattered objects.
+#include "world/world.h"
+
+#include <GL/gl.h>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "entities/entity.h"
+#include "entities/sphere.h"
+#include "entities/stars.h"
+#include "ship/ship.h"
+
+namespace {
+
+constexpr float ORBIT_UNIT = 240.0f;   // world units per million km of orbit
+constexpr float SIZE_SCALE = 0.003f;   // world units per km of body radius
+constexpr float STAR_FIELD_RADIUS = 175.0f;
+constexpr float PI = 3.14159265f;
+
+// A planet, moon or the plaid ball, placed on a circle about the origin in
+// the x-y plane and moving counter-clockwise about +z. Central bodies have
+// orbit 0 and stand still.
+struct Body {
+    bool World::BuildFlags::*needs;
+    const char* name;
+    float radiusKm;
+    int textureSlot;
+    float hitPoints;
+    float angle;         // radians along the orbit
+    float orbitMkm;      // orbit radius, million km
+    float speed;         // along the orbit, world units per 100 ticks
+    float mass;
+    bool onRadar;
+    float radar[3];
+    int points;          // 0 keeps the sphere's own
+};
+
+using F = World::BuildFlags;
+
+// The bodies made before the star field, and those made after it: the ids
+// follow this order.
+const Body innerBodies[] = {
+    {&F::earth, "#Earth", 6500, 14, 1000, 0, 0, 0, 1000, true, {0, 0.8f, 1}, 0},
+    {&F::earth, "#Moon", 1820, 15, 500, 0, 0.422f, 10.39f, 8.93f, true, {0.5f, 0.5f, 0.5f}, 0},
+};
+
+const Body outerBodies[] = {
+    {&F::jupiter, "#Jupiter", 7398, 1, 1000, 0, 0, 0, 1000, true, {1, 0.6f, 0}, 0},
+    {&F::io, "#Io", 1820, 8, 500, 0, 0.422f, 10.39f, 8.93f, true, {0.5f, 0.5f, 0.5f}, 0},
+    {&F::europa, "#Europa", 1565, 5, 500, PI / 2, 0.671f, 8.37f, 4.8f, true, {0.5f, 0.5f, 0.5f}, 0},
+    {&F::ganymede, "#Ganymede", 2634, 7, 500, PI, 1.07f, 6, 14.8186f, true, {0.5f, 0.5f, 0.5f}, 0},
+    {&F::callisto, "#Callisto", 2403, 6, 500, 3 * PI / 2, 1.883f, 4.5f, 10.76f, true, {0.5f, 0.5f, 0.5f}, 0},
+    {&F::plaid, "#Plaid", 2000, 22, 100, 3 * PI / 2, 0.25f, 12, 24, false, {0, 0, 0}, 10000},
+};
+
+}  // namespace
+
+World::BuildFlags World::buildFlagsFor(int variant)
+{
+    if (variant != 0 && variant != 1) {
+        std::printf("World: no universe %d, building the Earth system\n", variant);
+        variant = 0;
+    }
+    BuildFlags flags;
+    flags.earth = flags.plaid = variant == 0;
+    flags.jupiter = flags.io = flags.europa = flags.callisto = flags.ganymede = variant == 1;
+    return flags;
+}
+
+World::World(bool lowDetail, int variant, Ship* ship) : lowDetail(lowDetail), ship(ship)
+{
+    BuildFlags flags = buildFlagsFor(variant);
+    textures = new unsigned int[TEXTURE_SLOTS];
+    glGenTextures(TEXTURE_SLOTS, textures);
+    loadTextures(flags);
+    // The prototypes of every entity class are built here, once per run,
+    // before the first universe entity exists (buildPrototypes).
+    generate(flags);
+}
+
+Vector World::orbitPosition(float angle, float radius)
+{
+    return Vector(radius * std::cos(angle), radius * std::sin(angle), 0.0f);
+}
+
+Vector World::orbitDirection(float angle)
+{
+    double a = double(angle) + M_PI / 2;
+    return Vector(float(std::cos(a)), float(std::sin(a)), 0.0f);
+}
+
+namespace {
+
+void addBody(World& world, const Body& body)
+{
+    float radius = body.radiusKm * SIZE_SCALE;
+    Sphere* sphere = new Sphere(body.name, radius, world.textures[body.textureSlot], body.hitPoints);
+    if (world.addEntity(sphere) < 0)
+        return;
+    if (body.orbitMkm > 0.0f) {
+        sphere->setPosition(World::orbitPosition(body.angle, body.orbitMkm * ORBIT_UNIT));
+        sphere->setVelocity(World::orbitDirection(body.angle) * body.speed);
+    } else {
+        sphere->setPosition(0.0f, 0.0f, 0.0f);
+        sphere->setVelocity(0.0f, 0.0f, 0.0f);
+    }
+    sphere->setSpin(1.0f, 0.0f, 0.0f, 1.0f);
+    sphere->mass = body.mass;
+    if (body.points != 0)
+        sphere->points = body.points;
+    if (body.onRadar) {
+        sphere->setRadarColour(body.radar[0], body.radar[1], body.radar[2]);
+        world.addToRadar(sphere);
+    }
+    world.addCollider(sphere);
+    world.addPlanet(sphere);
+}
+
+void addBodies(World& world, const World::BuildFlags& flags, const Body* bodies, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (flags.*bodies[i].needs)
+            addBody(world, bodies[i]);
+}
+
+}  // namespace
+
+// The central body must come first among the planets: gravity pulls every
+// other body toward planets[0].
+void World::generate(const BuildFlags& flags)
+{
+    addBodies(*this, flags, innerBodies, int(std::size(innerBodies)));
+
+    Entity* stars = new Stars(STAR_FIELD_RADIUS);
+    if (addEntity(stars) >= 0) {
+        if (ship)
+            stars->setPosition(ship->position());
+        stars->setSpin(0.0f, 1.0f, 0.0f, 0.0f);
+    }
+
+    addBodies(*this, flags, outerBodies, int(std::size(outerBodies)));
+
+    // The scattered objects follow here, in this order, each group placed
+    // with randomPosition(): flags, billboards, cans, fuel pods, eggs,
+    // treasures, the spiky alien and the spam bot.
+}
