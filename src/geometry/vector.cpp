@@ -112,8 +112,10 @@ Vector& Vector::operator=(const Vector& b)
 
 Vector& Vector::operator=(Vector&& b) noexcept
 {
-    if (this == &b)
-        return *this;
+    // Taking over a vector without storage goes the copying way, so every
+    // assignment leaves the receiver usable.
+    if (this == &b || !b.initialised)
+        return *this = static_cast<const Vector&>(b);
     release();
     elements = b.elements;
     dimension = b.dimension;
