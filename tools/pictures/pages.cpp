@@ -1,2 +1,383 @@
+// The five instruction pages. They are drawn over the 600 x 600 main view
+// from about 58 px in from its lower left corner, so each is 540 x 540.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "page_art.h"
+#include "page_draw.h"
+#include "page_frame.h"
+#include "page_hud.h"
 #include "pictures.h"
-bool makePages(const std::string&, const std::string&) { return true; }
+
+namespace {
+
+const Colour textColour = {0.86f, 0.89f, 0.96f};
+const Colour gold = {1.0f, 0.82f, 0.3f};
+
+std::string footerText(int page)
+{
+    if (page == 5)
+        return "page 5 of 5 - any key: continue";
+    return "page " + std::to_string(page) + " of 5 - any key: next page";
+}
+
+// A planet's edge along the bottom of the title page, lit from the upper left.
+void planetLimb(Canvas& c, float cx, float cy, float r)
+{
+    const float lx = -0.55f, ly = -0.8f, lz = 0.25f;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r + 40)
+                continue;
+            if (d > r) {
+                // Atmosphere glowing beyond the edge, strongest on the lit side.
+                float lit = std::max(0.0f, (dx * lx + dy * ly) / d);
+                float fall = 1.0f - (d - r) / 40.0f;
+                addLight(c, x, y, rgb(70, 150, 255), fall * fall * fall * (0.25f + 0.9f * lit));
+                continue;
+            }
+            float nx = dx / r, ny = dy / r, nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
+            float light = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+            float land = fractalNoise(x * 0.012f, y * 0.03f, 404u, 5);
+            float cloud = fractalNoise(x * 0.02f, y * 0.06f, 405u, 5);
+            Colour ground = land > 0.55f ? mix(rgb(40, 70, 35), rgb(120, 105, 70), (land - 0.55f) * 3.0f)
+                                         : mix(rgb(6, 22, 60), rgb(14, 50, 110), land / 0.55f);
+            if (cloud > 0.55f)
+                ground = mix(ground, rgb(235, 240, 250), std::min(1.0f, (cloud - 0.55f) * 3.0f));
+            Colour p = scaled(ground, 0.05f + 1.1f * light);
+            // Blue haze near the rim.
+            float rim = std::pow(1.0f - nz, 3.0f);
+            p = mix(p, rgb(90, 160, 255), rim * (0.3f + 0.7f * light));
+            c.at(x, y) = p;
+        }
+}
+
+bool makeTitlePage(const PageFonts& fonts, const std::string& fontDir, const std::string& path)
+{
+    Canvas c(pageSize, pageSize);
+    spaceBackdrop(c, 11u, rgb(50, 90, 210), rgb(160, 50, 170), 0.5f, 380);
+    planetLimb(c, 270, 1150, 700);
+    // The sun just rising over the edge.
+    glow(c, 92, 470, 120, rgb(255, 230, 190), 0.5f);
+    glow(c, 92, 470, 30, rgb(255, 255, 255), 1.0f);
+    drawLine(c, 0, 470, 260, 470, 1.5f, rgb(255, 240, 220), 0.35f);
+
+    Font hero(fontDir, "DejaVuSans-Bold.ttf", 136);
+    if (!hero.ok())
+        return false;
+    chromeText(c, hero, pageSize / 2, 205, "QUOX", blueChrome());
+    glow(c, 148, 112, 22, rgb(255, 255, 255), 0.8f);
+    drawLine(c, 124, 112, 172, 112, 1.0f, rgb(255, 255, 255), 0.7f);
+    drawLine(c, 148, 92, 148, 132, 1.0f, rgb(255, 255, 255), 0.7f);
+
+    bool ok = true;
+    std::string tagline = "Fly. Fight. Refuel. Stop the eggs from hatching.";
+    fonts.tagline.drawCentred(c, pageSize / 2, 252, tagline, rgb(190, 210, 255));
+    ok = fonts.tagline.width(tagline) <= pageSize - 40 && ok;
+
+    panel(c, 90, 282, 360, 150, rgb(90, 140, 255));
+    fonts.small.drawCentred(c, pageSize / 2, 306, "TO START A GAME", rgb(140, 170, 255));
+    struct Start {
+        const char* key;
+        const char* text;
+        int baseline;
+    };
+    for (const Start& s : {Start{"e", "the Earth system", 342}, Start{"j", "the Jupiter system", 378}}) {
+        int x = 128;
+        x = fonts.bold.draw(c, x, s.baseline, "press", textColour) + 10;
+        x += drawKeyCap(c, fonts.key, float(x), float(s.baseline), s.key) + 10;
+        x = fonts.bold.draw(c, x, s.baseline, "for", textColour) + 6;
+        fonts.bold.draw(c, x, s.baseline, s.text, gold);
+    }
+    int x = 132;
+    x = fonts.body.draw(c, x, 414, "any other key: next page", textColour) + 22;
+    x += drawKeyCap(c, fonts.key, float(x), 414, "Esc") + 8;
+    fonts.body.draw(c, x, 414, "quits", textColour);
+    pageFooter(c, fonts, footerText(1));
+    return writePPM(path, c) && ok;
+}
+
+struct AlienRow {
+    void (*draw)(Canvas&, float, float, float);
+    const char* name;
+    const char* points;
+    Colour radar;
+    bool onRadar;
+    const char* text;
+};
+
+bool makeAliensPage(const PageFonts& fonts, const std::string& path)
+{
+    Canvas c(pageSize, pageSize);
+    Colour accent = rgb(170, 60, 220);
+    pageBackdrop(c, 21u, rgb(150, 40, 180), rgb(40, 120, 160));
+    titleBar(c, fonts, "ALIENS", accent);
+    const std::vector<AlienRow> rows = {
+        {drawEgg, "Egg", "1000", rgb(0, 204, 51), false,
+         "Sleeps until something disturbs it, then pulses and hatches: an alien, or another egg."},
+        {drawEvilEye, "Evil Eye", "5000", rgb(204, 0, 255), true,
+         "Wanders until it spots you, then keeps its distance and fires. Shoot it and it hunts you."},
+        {drawConic, "Conic", "5000", rgb(255, 128, 128), true,
+         "Darts straight at you, fires one shot at close range, flees, and comes back."},
+        {drawSpiky, "Spiky", "5000", rgb(255, 255, 0), true,
+         "A drifting ball of spikes. Every hit makes its spikes pulse faster and wilder."},
+        {drawSpamBot, "Spam Bot", "10000", rgb(255, 0, 0), true,
+         "Flies from place to place, hovers a while and drops crates of junk."},
+    };
+    bool ok = true;
+    int y = 68;
+    for (const AlienRow& row : rows) {
+        panel(c, 16, float(y), pageSize - 32, 72, accent);
+        row.draw(c, 56, float(y + 36), 24);
+        int x = fonts.bold.draw(c, 100, y + 22, row.name, rgb(255, 255, 255));
+        if (row.onRadar) {
+            // The colour of its blip on the radar.
+            fillCircle(c, float(x + 12), float(y + 16), 5, row.radar);
+            glow(c, float(x + 12), float(y + 16), 10, row.radar, 0.4f);
+        }
+        std::string points = std::string(row.points) + " points";
+        fonts.bold.draw(c, pageSize - 30 - fonts.bold.width(points), y + 22, points, gold);
+        ok = fitParagraph(c, fonts.body, 100, y + 43, pageSize - 100 - 28, row.text, textColour, 2) && ok;
+        y += 78;
+    }
+    ok = fitParagraph(c, fonts.body, 24, y + 14, pageSize - 48,
+                      "Every hit scores the damage it does, a kill adds the points above. Blips show each "
+                      "alien's radar colour; fresh eggs show there only once hatched.",
+                      rgb(200, 205, 225), 2) &&
+         ok;
+    pageFooter(c, fonts, footerText(2));
+    return writePPM(path, c) && ok;
+}
+
+struct Control {
+    std::vector<std::string> keys;
+    const char* action;
+};
+
+// One column of the controls table; returns false when an entry is too wide.
+bool controlColumn(Canvas& c, const PageFonts& fonts, int x, int baseline, int width,
+                   const std::vector<Control>& controls)
+{
+    const int keyArea = 100;
+    bool ok = true;
+    for (const Control& control : controls) {
+        int kx = x;
+        for (size_t i = 0; i < control.keys.size(); ++i) {
+            if (i > 0)
+                kx = fonts.small.draw(c, kx + 2, baseline, "/", textColour) + 3;
+            kx += drawKeyCap(c, fonts.key, float(kx), float(baseline), control.keys[i]);
+        }
+        ok = kx - x <= keyArea - 6 && ok;
+        ok = fitLine(c, fonts.body, x + keyArea, baseline, width - keyArea, control.action, textColour) && ok;
+        baseline += 23;
+    }
+    return ok;
+}
+
+bool makeRadarPage(const PageFonts& fonts, const std::string& path)
+{
+    Canvas c(pageSize, pageSize);
+    Colour accent = rgb(30, 170, 80);
+    pageBackdrop(c, 31u, rgb(30, 150, 90), rgb(40, 70, 170));
+    titleBar(c, fonts, "RADAR AND CONTROLS", accent);
+
+    panel(c, 16, 68, pageSize - 32, 206, accent);
+    const RadarPatch patches[] = {
+        {5, 15, rgb(0, 204, 255)}, {3, 10, rgb(255, 255, 255)}, {7, 17, rgb(255, 255, 0)},
+        {4, 19, rgb(255, 0, 0)},   {8, 13, rgb(204, 0, 255)},   {2, 14, rgb(128, 128, 128)},
+    };
+    drawRadarGlobe(c, 84, 166, 58, patches, int(sizeof(patches) / sizeof(patches[0])));
+    fonts.small.drawCentred(c, 84, 252, "3D Radar Scope", rgb(0, 204, 0));
+    bool ok = true;
+    int x = 158, width = pageSize - x - 28;
+    fonts.bold.draw(c, x, 92, "The 3D radar scope", rgb(255, 255, 255));
+    ok = fitParagraph(c, fonts.body, x, 115, width,
+                      "The globe in the lower right turns with your ship. Everything on it lights the patch "
+                      "in its direction: planets blue or orange, moons grey, fuel pods white, aliens in "
+                      "their colours from page 2. It shows direction, not distance.",
+                      textColour, 6) &&
+         ok;
+    int tx = fonts.body.draw(c, x, 115 + 6 * 19 + 8, "Press", textColour) + 6;
+    tx += drawKeyCap(c, fonts.key, float(tx), 115 + 6 * 19 + 8, "t") + 6;
+    ok = fitLine(c, fonts.body, tx, 115 + 6 * 19 + 8, pageSize - 28 - tx, "to step through the blips: each",
+                 textColour) &&
+         ok;
+    ok = fitParagraph(c, fonts.body, x, 115 + 7 * 19 + 10, width,
+                      "becomes your target, with its name, range and hull in the panel above the radar.",
+                      textColour, 2) &&
+         ok;
+
+    panel(c, 16, 282, pageSize - 32, 218, accent);
+    fonts.small.draw(c, 30, 303, "CONTROLS", rgb(120, 230, 150));
+    const std::vector<Control> left = {
+        {{"mouse"}, "steer the ship"},   {{"left button"}, "fire / use weapon"},
+        {{"right button"}, "pick a target"}, {{"1"}, "particle beam"},
+        {{"2"}, "tractor beam"},           {{"3"}, "photon torpedo"},
+        {{"w", "s"}, "speed up / down"},   {{"a", "d"}, "roll"},
+    };
+    const std::vector<Control> right = {
+        {{"z"}, "back up"},           {{"r"}, "back to the start"},   {{"t"}, "next radar target"},
+        {{"space"}, "pause / resume"}, {{"i"}, "these help pages"},    {{"+", "-"}, "game faster / slower"},
+        {{"Esc"}, "quit"},
+    };
+    ok = controlColumn(c, fonts, 30, 330, 244, left) && ok;
+    ok = controlColumn(c, fonts, 276, 330, 240, right) && ok;
+    pageFooter(c, fonts, footerText(3));
+    return writePPM(path, c) && ok;
+}
+
+// The status panel as the player sees it, in miniature.
+void drawStatusPanel(Canvas& c, const PageFonts& fonts, float x, float y)
+{
+    fillRoundRect(c, x, y, 156, 112, 6, rgb(0, 0, 0), 0.85f);
+    strokeRoundRect(c, x, y, 156, 112, 6, 1.0f, rgb(120, 130, 160), 0.6f);
+    struct Gauge {
+        const char* label;
+        float value;
+        bool inverted;
+    };
+    float gy = y + 14;
+    for (const Gauge& g : {Gauge{"fuel", 0.75f, false}, Gauge{"hull", 0.4f, false}, Gauge{"speed", 0.3f, true}}) {
+        fonts.small.draw(c, int(x + 8), int(gy + 10), g.label, rgb(200, 205, 225));
+        drawGauge(c, x + 54, gy, 92, 10, g.value, g.inverted);
+        gy += 26;
+    }
+    fonts.bold.draw(c, int(x + 54), int(y + 100), " 12500", rgb(255, 255, 0));
+    fonts.small.draw(c, int(x + 8), int(y + 100), "score", rgb(200, 205, 225));
+}
+
+bool makeFuelPage(const PageFonts& fonts, const std::string& path)
+{
+    Canvas c(pageSize, pageSize);
+    Colour accent = rgb(220, 140, 30);
+    pageBackdrop(c, 41u, rgb(200, 110, 40), rgb(60, 160, 90));
+    titleBar(c, fonts, "FUEL, WEAPONS AND HULL", accent);
+    bool ok = true;
+    const int textX = 100, textW = pageSize - textX - 28;
+
+    panel(c, 16, 68, pageSize - 32, 126, accent);
+    drawStatusPanel(c, fonts, 26, 76);
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, 196, 94, pageSize - 196 - 28, "Fuel",
+                          "starts at three quarters. Each beam bolt burns a sip; a photon torpedo burns "
+                          "a tenth of the tank and needs more than that left to launch.",
+                          gold, textColour, 5) &&
+         ok;
+
+    panel(c, 16, 200, pageSize - 32, 88, accent);
+    struct Weapon {
+        const char* key;
+        const char* name;
+        const char* use;
+    };
+    int baseline = 226;
+    for (const Weapon& w : {Weapon{"1", "particle beam:", "hold the left button to fire"},
+                            Weapon{"2", "tractor beam:", "hold left on a thing to pull it in"},
+                            Weapon{"3", "photon torpedo:", "click a thing to send one after it"}}) {
+        int x = 30 + drawKeyCap(c, fonts.key, 30, float(baseline), w.key) + 10;
+        x = fonts.bold.draw(c, x, baseline, w.name, rgb(255, 255, 255)) + 7;
+        ok = fitLine(c, fonts.body, x, baseline, pageSize - 28 - x, w.use, textColour) && ok;
+        baseline += 26;
+    }
+
+    panel(c, 16, 294, pageSize - 32, 70, accent);
+    drawFuelPod(c, 56, 329, 24);
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, 316, textW, "Plutonium pods",
+                          "(white blips) fill your tank: fly into one or pull it in. Shoot one and it "
+                          "becomes an atomic blast, and you lose 1000 points.",
+                          gold, textColour, 3) &&
+         ok;
+
+    panel(c, 16, 370, pageSize - 32, 70, accent);
+    drawBurst(c, 56, 405, 20, rgb(255, 90, 30));
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, 392, textW, "Hull",
+                          "damage: a collision costs a quarter and knocks you back, alien fire a tenth, your "
+                          "own torpedo half, an atomic blast worse. Empty hull: game over.",
+                          gold, textColour, 3) &&
+         ok;
+
+    panel(c, 16, 446, pageSize - 32, 54, accent);
+    drawTreasure(c, 42, 473, 15);
+    drawCoins(c, 74, 473, 15);
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, 467, textW, "Treasure",
+                          "2500 points, coins 500: fly into them. Shooting planets and moons costs 10000.",
+                          gold, textColour, 2) &&
+         ok;
+    pageFooter(c, fonts, footerText(4));
+    return writePPM(path, c) && ok;
+}
+
+bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const std::string& path)
+{
+    Canvas c(pageSize, pageSize);
+    Colour accent = rgb(60, 110, 230);
+    pageBackdrop(c, 51u, rgb(60, 80, 220), rgb(200, 60, 120));
+    titleBar(c, fonts, "CREDITS", accent);
+    Font hero(fontDir, "DejaVuSans-Bold.ttf", 72);
+    Font sub(fontDir, "DejaVuSans.ttf", 20);
+    if (!hero.ok() || !sub.ok())
+        return false;
+    // A small ringed world in the corner for company.
+    const float px = 456, py = 124, pr = 28;
+    auto ring = [&](bool frontHalf) {
+        const int steps = 60;
+        for (int i = 0; i < steps; ++i) {
+            float t0 = 6.2831853f * i / steps, t1 = 6.2831853f * (i + 1) / steps;
+            if ((std::sin((t0 + t1) * 0.5f) > 0) != frontHalf)
+                continue;
+            auto at = [&](float t) {
+                float x = 50 * std::cos(t), y = 11 * std::sin(t);
+                return Point{px + x * 0.96f - y * 0.28f, py + x * 0.28f + y * 0.96f};
+            };
+            Point a = at(t0), b = at(t1);
+            drawLine(c, a.x, a.y, b.x, b.y, 3.0f, rgb(230, 200, 150), 0.7f);
+        }
+    };
+    glow(c, px, py, 70, rgb(255, 170, 90), 0.25f);
+    ring(false);
+    fillShape(c, px - pr - 1, py - pr - 1, px + pr + 1, py + pr + 1,
+              [=](float x, float y) { return std::hypot(x - px, y - py) <= pr; },
+              [=](float x, float y) {
+                  float band = std::sin(y * 0.45f + 2.0f * fractalNoise(x * 0.05f, y * 0.05f, 61u, 3));
+                  Colour base = mix(rgb(200, 120, 60), rgb(240, 200, 140), band * 0.5f + 0.5f);
+                  return litSurface((x - px) / pr, (y - py) / pr, base, 0.3f);
+              });
+    ring(true);
+    chromeText(c, hero, pageSize / 2, 150, "Quox", blueChrome());
+
+    bool ok = true;
+    sub.drawCentred(c, pageSize / 2, 192, "made by the Quox team", textColour);
+    panel(c, 110, 214, 320, 196, accent);
+    fonts.small.drawCentred(c, pageSize / 2, 240, "BUILT WITH", rgb(150, 180, 255));
+    int baseline = 270;
+    for (const char* item : {"OpenGL", "GLU", "freeglut", "FreeType", "DejaVu fonts"}) {
+        fonts.bold.drawCentred(c, pageSize / 2, baseline, item, rgb(255, 255, 255));
+        baseline += 27;
+    }
+    ok = fitParagraph(c, fonts.body, 40, 442, pageSize - 80,
+                      "Every picture in the game comes from its own generator.", rgb(190, 198, 225), 1) &&
+         ok;
+    fonts.bold.drawCentred(c, pageSize / 2, 482, "press any key", gold);
+    pageFooter(c, fonts, footerText(5));
+    return writePPM(path, c) && ok;
+}
+
+}  // namespace
+
+bool makePages(const std::string& outDir, const std::string& fontDir)
+{
+    PageFonts fonts(fontDir);
+    if (!fonts.ok())
+        return false;
+    std::string pages = outDir + "/instrux/";
+    bool ok = makeTitlePage(fonts, fontDir, pages + "title.ppm");
+    ok = makeAliensPage(fonts, pages + "aliens.ppm") && ok;
+    ok = makeRadarPage(fonts, pages + "radar.ppm") && ok;
+    ok = makeFuelPage(fonts, pages + "fuel.ppm") && ok;
+    ok = makeCreditsPage(fonts, fontDir, pages + "credits.ppm") && ok;
+    ok = makeHudPictures(outDir, fontDir) && ok;
+    return ok;
+}

@@ -1,0 +1,500 @@
+#include "page_art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "page_draw.h"
+
+namespace {
+
+const float pi = 3.14159265f;
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 times(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 unit(Vec3 a)
+{
+    float l = std::sqrt(dot(a, a));
+    return l > 0 ? times(a, 1.0f / l) : a;
+}
+
+// Light from the upper left and a little in front; screen y runs down.
+const Vec3 lightDir = unit({-0.45f, -0.55f, 0.7f});
+
+Colour white() { return {1, 1, 1}; }
+
+// Arc of a circle from angle a0 to a1 (radians, screen orientation).
+void drawArc(Canvas& c, float cx, float cy, float r, float a0, float a1, float width, Colour colour, float alpha)
+{
+    const int steps = 16;
+    for (int i = 0; i < steps; ++i) {
+        float t0 = a0 + (a1 - a0) * i / steps, t1 = a0 + (a1 - a0) * (i + 1) / steps;
+        drawLine(c, cx + r * std::cos(t0), cy + r * std::sin(t0), cx + r * std::cos(t1), cy + r * std::sin(t1), width,
+                 colour, alpha);
+    }
+}
+
+// An ellipse whose first axis points along (ax, ay).
+void fillTurnedEllipse(Canvas& c, float cx, float cy, float ax, float ay, float ra, float rb, Colour colour,
+                       float alpha)
+{
+    auto inside = [=](float x, float y) {
+        float dx = x - cx, dy = y - cy;
+        float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
+        return u * u + v * v <= 1.0f;
+    };
+    float e = std::max(ra, rb) + 1;
+    fillShape(c, cx - e, cy - e, cx + e, cy + e, inside, [colour](float, float) { return colour; }, alpha);
+}
+
+// A flat-shaded triangle given in 3D around a screen centre (x right, y up,
+// z toward the viewer).
+void shadedTriangle(Canvas& c, float cx, float cy, float scale, Vec3 a, Vec3 b, Vec3 d, Colour base)
+{
+    Vec3 n = unit(cross(add(b, times(a, -1)), add(d, times(a, -1))));
+    if (n.z < 0)
+        n = times(n, -1);
+    Vec3 screenLight = {lightDir.x, -lightDir.y, lightDir.z};
+    float diffuse = std::max(0.0f, dot(n, screenLight));
+    Colour col = scaled(base, 0.3f + 0.8f * diffuse);
+    std::vector<Point> pts = {{cx + a.x * scale, cy - a.y * scale},
+                              {cx + b.x * scale, cy - b.y * scale},
+                              {cx + d.x * scale, cy - d.y * scale}};
+    fillPolygon(c, pts, col);
+}
+
+}  // namespace
+
+Colour litSurface(float nx, float ny, Colour base, float shine)
+{
+    float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
+    Vec3 n{nx, ny, nz};
+    float diffuse = std::max(0.0f, dot(n, lightDir));
+    Vec3 half = unit(add(lightDir, {0, 0, 1}));
+    float spec = std::pow(std::max(0.0f, dot(n, half)), 28.0f) * shine;
+    Colour col = scaled(base, 0.16f + 0.9f * diffuse);
+    return {col.r + spec, col.g + spec, col.b + spec};
+}
+
+void drawEgg(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.7f, rgb(60, 255, 110), 0.35f);
+    float rxBase = s * 0.74f;
+    auto widthAt = [=](float dy) { return rxBase * (1.0f + 0.16f * dy); };
+    auto inside = [=](float x, float y) {
+        float dy = (y - cy) / s;
+        if (std::fabs(dy) > 1.0f)
+            return false;
+        float nx = (x - cx) / widthAt(dy);
+        return nx * nx + dy * dy <= 1.0f;
+    };
+    auto shade = [=](float x, float y) {
+        float dy = (y - cy) / s;
+        float nx = (x - cx) / widthAt(std::clamp(dy, -1.0f, 1.0f));
+        Colour shell = mix(rgb(238, 228, 196), rgb(190, 214, 170), std::clamp(dy * 0.5f + 0.5f, 0.0f, 1.0f));
+        float speck = valueNoise(x * 0.45f, y * 0.45f, 77u);
+        if (speck > 0.72f)
+            shell = mix(shell, rgb(120, 100, 70), (speck - 0.72f) * 2.5f);
+        return litSurface(std::clamp(nx, -1.0f, 1.0f), std::clamp(dy, -1.0f, 1.0f), shell, 0.5f);
+    };
+    fillShape(c, cx - s, cy - s - 1, cx + s, cy + s + 1, inside, shade);
+    // Pulse marks either side: the egg is about to hatch.
+    Colour pulse = rgb(120, 255, 150);
+    drawArc(c, cx, cy, s * 1.12f, pi * 0.8f, pi * 1.2f, 2.0f, pulse, 0.8f);
+    drawArc(c, cx, cy, s * 1.32f, pi * 0.85f, pi * 1.15f, 1.6f, pulse, 0.5f);
+    drawArc(c, cx, cy, s * 1.12f, -pi * 0.2f, pi * 0.2f, 2.0f, pulse, 0.8f);
+    drawArc(c, cx, cy, s * 1.32f, -pi * 0.15f, pi * 0.15f, 1.6f, pulse, 0.5f);
+}
+
+void drawEvilEye(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.6f, rgb(190, 60, 255), 0.35f);
+    Point apex{cx, cy - s}, left{cx - s * 0.98f, cy + s * 0.62f}, right{cx + s * 0.98f, cy + s * 0.62f};
+    Point front{cx - s * 0.42f, cy + s * 0.8f};
+    // Brick side.
+    std::vector<Point> side = {apex, left, front};
+    float brick = s * 0.2f;
+    fillShape(c, cx - s, cy - s, cx, cy + s, [&side](float x, float y) { return insidePolygon(side, x, y); },
+              [=](float x, float y) {
+                  int row = int(std::floor((y - cy) / brick));
+                  float offset = (row % 2) ? brick : 0.0f;
+                  float fx = std::fmod(x - cx + 10 * brick + offset, brick * 2.0f);
+                  float fy = std::fmod(y - cy + 10 * brick, brick);
+                  bool mortar = fx < 1.3f || fy < 1.3f;
+                  Colour col = mortar ? rgb(60, 44, 40) : rgb(150, 62, 42);
+                  return scaled(col, 0.75f);
+              });
+    // Eye face, shaded from the lit apex down.
+    std::vector<Point> face = {apex, front, right};
+    fillShape(c, cx - s, cy - s, cx + s, cy + s, [&face](float x, float y) { return insidePolygon(face, x, y); },
+              [=](float, float y) { return mix(rgb(150, 50, 190), rgb(60, 14, 90), (y - (cy - s)) / (1.8f * s)); });
+    drawLine(c, apex.x, apex.y, front.x, front.y, 1.5f, rgb(230, 160, 255), 0.8f);
+    float ex = (apex.x + front.x + right.x) / 3.0f, ey = (apex.y + front.y + right.y) / 3.0f + s * 0.05f;
+    float er = s * 0.3f;
+    fillEllipse(c, ex, ey, er * 1.25f, er * 0.85f, rgb(250, 240, 235));
+    strokeCircle(c, ex, ey, er * 0.55f, 1.0f, rgb(120, 0, 0), 0.6f);
+    fillShape(c, ex - er, ey - er, ex + er, ey + er,
+              [=](float x, float y) { return std::hypot(x - ex, y - ey) <= er * 0.55f; },
+              [=](float x, float y) {
+                  float d = std::hypot(x - ex, y - ey) / (er * 0.55f);
+                  return mix(rgb(255, 220, 40), rgb(200, 20, 10), d);
+              });
+    fillEllipse(c, ex, ey, er * 0.12f, er * 0.45f, rgb(10, 0, 0));
+    fillCircle(c, ex - er * 0.2f, ey - er * 0.22f, er * 0.12f, white(), 0.9f);
+    // Blood vessels at the corners of the eye.
+    drawLine(c, ex - er * 1.15f, ey, ex - er * 0.7f, ey - er * 0.12f, 0.8f, rgb(200, 30, 30), 0.7f);
+    drawLine(c, ex + er * 1.15f, ey + er * 0.05f, ex + er * 0.68f, ey + er * 0.15f, 0.8f, rgb(200, 30, 30), 0.7f);
+}
+
+void drawConic(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.5f, rgb(255, 110, 110), 0.3f);
+    struct Axis {
+        float dx, dy, length, rimFlat;
+    };
+    // Away from the viewer first, toward the viewer last.
+    const std::array<Axis, 6> axes = {{{-0.6f, -0.5f, 0.55f, 0.8f},
+                                       {1, 0, 1, 0.35f},
+                                       {-1, 0, 1, 0.35f},
+                                       {0, -1, 1, 0.35f},
+                                       {0, 1, 1, 0.35f},
+                                       {0.6f, 0.5f, 0.55f, 0.8f}}};
+    const std::array<Colour, 3> layerColour = {rgb(245, 245, 245), rgb(70, 70, 84), rgb(255, 40, 40)};
+    const std::array<float, 3> layerAlpha = {0.75f, 0.75f, 0.6f};
+    for (const Axis& a : axes) {
+        float l = std::hypot(a.dx, a.dy);
+        float ux = a.dx / l, uy = a.dy / l;
+        for (int layer = 0; layer < 3; ++layer) {
+            float r = 0.25f * std::pow(1.15f, float(layer)) / 0.8f * s;
+            float h = 0.8f * std::pow(0.85f, float(layer)) / 0.8f * s * a.length;
+            float rx = cx + ux * h, ry = cy + uy * h;
+            std::vector<Point> cone = {{cx, cy}, {rx - uy * r, ry + ux * r}, {rx + uy * r, ry - ux * r}};
+            fillPolygon(c, cone, layerColour[size_t(layer)], layerAlpha[size_t(layer)]);
+            fillTurnedEllipse(c, rx, ry, -uy, ux, r, r * a.rimFlat, layerColour[size_t(layer)],
+                              layerAlpha[size_t(layer)]);
+        }
+    }
+}
+
+void drawSpiky(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.5f, rgb(255, 230, 80), 0.3f);
+    const float phi = 1.618034f;
+    const std::array<Vec3, 12> normals = {{{0, 1, phi},
+                                           {0, -1, phi},
+                                           {0, 1, -phi},
+                                           {0, -1, -phi},
+                                           {1, phi, 0},
+                                           {-1, phi, 0},
+                                           {1, -phi, 0},
+                                           {-1, -phi, 0},
+                                           {phi, 0, 1},
+                                           {-phi, 0, 1},
+                                           {phi, 0, -1},
+                                           {-phi, 0, -1}}};
+    const std::array<Colour, 6> spikeColours = {rgb(204, 204, 0),  rgb(255, 128, 0), rgb(255, 0, 0),
+                                                rgb(128, 128, 128), rgb(255, 255, 255), rgb(204, 0, 0)};
+    const float turnY = 0.35f, turnX = 0.5f;
+    auto turn = [=](Vec3 v) {
+        Vec3 a{v.x * std::cos(turnY) + v.z * std::sin(turnY), v.y, -v.x * std::sin(turnY) + v.z * std::cos(turnY)};
+        return Vec3{a.x, a.y * std::cos(turnX) - a.z * std::sin(turnX), a.y * std::sin(turnX) + a.z * std::cos(turnX)};
+    };
+    auto drawSpike = [&](int i) {
+        Vec3 n = turn(unit(normals[size_t(i)]));
+        Vec3 u = unit(cross(n, std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
+        Vec3 v = cross(n, u);
+        float length = 1.0f + 0.18f * std::sin(float(i) * 2.3f);
+        Vec3 tip = times(n, length);
+        std::array<Vec3, 5> corner;
+        for (int k = 0; k < 5; ++k) {
+            float a = 2 * pi * k / 5;
+            corner[size_t(k)] = add(times(n, 0.42f), add(times(u, 0.2f * std::cos(a)), times(v, 0.2f * std::sin(a))));
+        }
+        for (int k = 0; k < 5; ++k)
+            shadedTriangle(c, cx, cy, s, tip, corner[size_t(k)], corner[size_t((k + 1) % 5)],
+                           spikeColours[size_t(i % 6)]);
+    };
+    for (int i = 0; i < 12; ++i)
+        if (turn(unit(normals[size_t(i)])).z < 0)
+            drawSpike(i);
+    float br = s * 0.5f;
+    fillShape(c, cx - br - 1, cy - br - 1, cx + br + 1, cy + br + 1,
+              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= br; },
+              [=](float x, float y) {
+                  float lump = fractalNoise(x * 0.25f, y * 0.25f, 31u, 3);
+                  Colour metal = scaled(rgb(190, 195, 205), 0.7f + 0.5f * lump);
+                  return litSurface((x - cx) / br, (y - cy) / br, metal, 0.9f);
+              });
+    for (int i = 0; i < 12; ++i)
+        if (turn(unit(normals[size_t(i)])).z >= 0)
+            drawSpike(i);
+}
+
+void drawSpamBot(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy + s * 0.7f, s * 1.1f, rgb(255, 140, 40), 0.35f);
+    float left = cx - s * 0.78f, right = cx + s * 0.42f, top = cy - s * 0.38f, bottom = cy + s * 0.42f;
+    float depthX = s * 0.34f, depthY = -s * 0.3f;
+    std::vector<Point> topFace = {
+        {left, top}, {right, top}, {right + depthX, top + depthY}, {left + depthX, top + depthY}};
+    std::vector<Point> sideFace = {
+        {right, top}, {right, bottom}, {right + depthX, bottom + depthY}, {right + depthX, top + depthY}};
+    fillPolygon(c, topFace, rgb(225, 40, 40));
+    fillPolygon(c, sideFace, rgb(102, 0, 0));
+    gradientRoundRect(c, left, top, right - left, bottom - top, 1.5f, rgb(205, 10, 10), rgb(140, 0, 0));
+    // Visor with two glowing eyes.
+    float vy = top + (bottom - top) * 0.3f;
+    fillRoundRect(c, left + s * 0.12f, vy, right - left - s * 0.24f, s * 0.26f, s * 0.1f, rgb(20, 10, 20));
+    for (float ex : {left + s * 0.42f, right - s * 0.42f}) {
+        glow(c, ex, vy + s * 0.13f, s * 0.25f, rgb(80, 255, 255), 0.6f);
+        fillCircle(c, ex, vy + s * 0.13f, s * 0.07f, rgb(200, 255, 255));
+    }
+    // Grille.
+    for (int i = 0; i < 4; ++i) {
+        float gx = left + s * 0.25f + i * s * 0.22f;
+        drawLine(c, gx, bottom - s * 0.2f, gx + s * 0.12f, bottom - s * 0.2f, 1.5f, rgb(60, 0, 0));
+    }
+    // Antenna.
+    float ax = left + depthX * 0.5f + s * 0.5f, ay = top + depthY * 0.5f;
+    drawLine(c, ax, ay, ax + s * 0.1f, ay - s * 0.4f, 1.5f, rgb(200, 200, 210));
+    glow(c, ax + s * 0.1f, ay - s * 0.42f, s * 0.2f, rgb(255, 80, 80), 0.7f);
+    fillCircle(c, ax + s * 0.1f, ay - s * 0.42f, s * 0.06f, rgb(255, 200, 200));
+    // A crate of junk dropping away below.
+    float bx = cx + s * 0.55f, by = cy + s * 0.78f, bs = s * 0.22f;
+    fillRoundRect(c, bx - bs, by - bs * 0.7f, bs * 2, bs * 1.4f, 1.0f, rgb(120, 120, 130));
+    drawLine(c, bx - bs, by, bx + bs, by, 2.0f, rgb(0, 0, 128));
+}
+
+void drawFuelPod(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.7f, rgb(120, 255, 120), 0.45f);
+    struct Band {
+        float angle;
+        Colour colour;
+    };
+    const std::array<Band, 3> bands = {{{0.0f, rgb(80, 220, 255)}, {1.05f, rgb(255, 90, 220)}, {2.1f, rgb(255, 230, 70)}}};
+    float ra = s * 0.98f, rb = s * 0.34f;
+    auto ringPoint = [&](const Band& b, float t) {
+        float x = ra * std::cos(t), y = rb * std::sin(t);
+        return Point{cx + x * std::cos(b.angle) - y * std::sin(b.angle), cy + x * std::sin(b.angle) + y * std::cos(b.angle)};
+    };
+    // Each ring passes behind the nucleus on one half and in front on the other.
+    auto drawRings = [&](bool frontHalf) {
+        const int steps = 48;
+        for (const Band& b : bands)
+            for (int i = 0; i < steps; ++i) {
+                float t0 = 2 * pi * i / steps, t1 = 2 * pi * (i + 1) / steps;
+                bool front = std::sin((t0 + t1) * 0.5f) > 0;
+                if (front != frontHalf)
+                    continue;
+                Point p0 = ringPoint(b, t0), p1 = ringPoint(b, t1);
+                drawLine(c, p0.x, p0.y, p1.x, p1.y, 2.2f, b.colour, frontHalf ? 0.95f : 0.45f);
+            }
+    };
+    drawRings(false);
+    float r = s * 0.45f;
+    fillShape(c, cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1,
+              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= r; },
+              [=](float x, float y) {
+                  float n = fractalNoise(x * 0.3f, y * 0.3f, 5u, 3);
+                  Colour hot = mix(rgb(90, 200, 40), rgb(220, 255, 120), n);
+                  return litSurface((x - cx) / r, (y - cy) / r, hot, 0.8f);
+              });
+    drawRings(true);
+}
+
+void drawTreasure(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.6f, rgb(255, 200, 60), 0.4f);
+    float r = s * 0.8f;
+    fillShape(c, cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1,
+              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= r; },
+              [=](float x, float y) {
+                  float n = fractalNoise(x * 0.2f, y * 0.2f, 9u, 3);
+                  Colour gold = mix(rgb(200, 130, 20), rgb(255, 210, 80), n);
+                  return litSurface((x - cx) / r, (y - cy) / r, gold, 1.2f);
+              });
+    // Glints.
+    for (auto [gx, gy, gs] : std::array<std::array<float, 3>, 2>{{{cx + r * 0.55f, cy - r * 0.65f, s * 0.5f},
+                                                                {cx - r * 0.8f, cy + r * 0.5f, s * 0.3f}}}) {
+        drawLine(c, gx - gs, gy, gx + gs, gy, 1.2f, white(), 0.9f);
+        drawLine(c, gx, gy - gs, gx, gy + gs, 1.2f, white(), 0.9f);
+        glow(c, gx, gy, gs * 0.6f, white(), 0.8f);
+    }
+}
+
+void drawCoins(Canvas& c, float cx, float cy, float s)
+{
+    glow(c, cx, cy, s * 1.5f, rgb(255, 210, 90), 0.3f);
+    float rx = s * 0.62f, ry = s * 0.24f, thick = s * 0.16f;
+    auto coin = [&](float x, float y) {
+        fillRoundRect(c, x - rx, y, rx * 2, thick, 0.5f, rgb(170, 110, 20));
+        fillEllipse(c, x, y + thick, rx, ry, rgb(150, 95, 15));
+        fillEllipse(c, x, y, rx, ry, rgb(250, 200, 70));
+        fillEllipse(c, x, y, rx * 0.72f, ry * 0.72f, rgb(225, 165, 40));
+        fillEllipse(c, x - rx * 0.1f, y - ry * 0.1f, rx * 0.5f, ry * 0.5f, rgb(245, 195, 65));
+    };
+    for (int i = 0; i < 4; ++i)
+        coin(cx - s * 0.25f, cy + s * 0.6f - i * thick * 1.05f);
+    for (int i = 0; i < 2; ++i)
+        coin(cx + s * 0.5f, cy + s * 0.75f - i * thick * 1.05f);
+}
+
+void drawBurst(Canvas& c, float cx, float cy, float s, Colour colour)
+{
+    glow(c, cx, cy, s * 1.6f, colour, 0.6f);
+    std::vector<Point> star;
+    const int points = 11;
+    for (int i = 0; i < points * 2; ++i) {
+        float a = pi * i / points;
+        float r = (i % 2 == 0) ? s * (0.85f + 0.15f * std::sin(i * 1.7f)) : s * 0.42f;
+        star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    fillPolygon(c, star, colour, 0.9f);
+    fillCircle(c, cx, cy, s * 0.38f, rgb(255, 240, 180));
+    glow(c, cx, cy, s * 0.6f, white(), 0.7f);
+}
+
+Colour gaugeColour(float value, bool inverted)
+{
+    float g = value < 0.5f ? 0.0f : 1.0f;
+    float r = value <= 0.5f ? 1.0f : 0.0f;
+    if (value > 0.5f && value < 0.75f)
+        r = (0.75f - value) * 4.0f;
+    if (value > 0.25f && value < 0.5f)
+        g = (value - 0.25f) * 4.0f;
+    if (inverted)
+        std::swap(r, g);
+    return {r, g, 0.0f};
+}
+
+void drawGauge(Canvas& c, float x, float y, float w, float h, float value, bool inverted)
+{
+    fillRoundRect(c, x, y, w, h, 0.0f, rgb(20, 24, 30), 0.9f);
+    fillRoundRect(c, x, y, w * value, h, 0.0f, gaugeColour(value, inverted));
+    fillRoundRect(c, x, y, w * value, h * 0.35f, 0.0f, white(), 0.25f);
+    strokeRoundRect(c, x - 1, y - 1, w + 2, h + 2, 0.0f, 2.0f, white());
+}
+
+void drawRadarGlobe(Canvas& c, float cx, float cy, float r, const RadarPatch* patches, int count)
+{
+    const float step = pi / 12.0f;
+    const float yaw = 0.3f, tilt = 0.45f;
+    // Globe coordinates (pole along z) to the screen: x right, y down, and
+    // whether the point faces the viewer.
+    auto project = [&](float polar, float azimuth, bool& facing) {
+        Vec3 p{std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth), std::cos(polar)};
+        float right = p.x * std::cos(yaw) - p.y * std::sin(yaw);
+        float toward = p.x * std::sin(yaw) + p.y * std::cos(yaw);
+        float up = p.z * std::cos(tilt) - toward * std::sin(tilt);
+        float towardViewer = p.z * std::sin(tilt) + toward * std::cos(tilt);
+        facing = towardViewer >= 0;
+        return Point{cx + r * right, cy - r * up};
+    };
+    fillCircle(c, cx, cy, r, rgb(0, 20, 6), 0.85f);
+    glow(c, cx, cy, r * 1.3f, rgb(0, 200, 60), 0.18f);
+    Colour green = rgb(0, 204, 0);
+    auto wire = [&](bool frontPass) {
+        const int samples = 72;
+        for (int b = 1; b < 12; ++b)
+            for (int i = 0; i < samples; ++i) {
+                bool f0, f1;
+                Point p0 = project(b * step, 2 * pi * i / samples, f0);
+                Point p1 = project(b * step, 2 * pi * (i + 1) / samples, f1);
+                if ((f0 && f1) == frontPass)
+                    drawLine(c, p0.x, p0.y, p1.x, p1.y, 1.0f, green, frontPass ? 0.85f : 0.22f);
+            }
+        for (int m = 0; m < 24; ++m)
+            for (int i = 0; i < 36; ++i) {
+                bool f0, f1;
+                Point p0 = project(pi * i / 36, (m - 12) * step, f0);
+                Point p1 = project(pi * (i + 1) / 36, (m - 12) * step, f1);
+                if ((f0 && f1) == frontPass)
+                    drawLine(c, p0.x, p0.y, p1.x, p1.y, 1.0f, green, frontPass ? 0.85f : 0.22f);
+            }
+    };
+    wire(false);
+    for (int i = 0; i < count; ++i) {
+        const RadarPatch& patch = patches[i];
+        float p0 = patch.band * step, p1 = p0 + step;
+        float a0 = (patch.sector - 12) * step, a1 = a0 + step;
+        std::vector<Point> outline;
+        bool facing = true, f;
+        const int n = 4;
+        for (int k = 0; k < n; ++k)
+            outline.push_back(project(p0 + (p1 - p0) * k / n, a0, f));
+        for (int k = 0; k < n; ++k)
+            outline.push_back(project(p1, a0 + (a1 - a0) * k / n, f));
+        for (int k = 0; k < n; ++k)
+            outline.push_back(project(p1 - (p1 - p0) * k / n, a1, f));
+        for (int k = 0; k < n; ++k)
+            outline.push_back(project(p0, a1 - (a1 - a0) * k / n, f));
+        project((p0 + p1) * 0.5f, (a0 + a1) * 0.5f, facing);
+        if (!facing)
+            continue;
+        Point mid = project((p0 + p1) * 0.5f, (a0 + a1) * 0.5f, f);
+        glow(c, mid.x, mid.y, r * 0.35f, patch.colour, 0.35f);
+        fillPolygon(c, outline, patch.colour, 0.85f);
+    }
+    wire(true);
+    strokeCircle(c, cx, cy, r, 1.5f, green, 0.9f);
+}
+
+int keyCapWidth(const Font& font, const std::string& label)
+{
+    int h = font.lineHeight() + 4;
+    return std::max(h, font.width(label) + 14);
+}
+
+int drawKeyCap(Canvas& c, const Font& font, float x, float baselineY, const std::string& label)
+{
+    int w = keyCapWidth(font, label);
+    float h = float(font.lineHeight() + 4);
+    float top = baselineY - font.ascender() - 3;
+    fillRoundRect(c, x + 1, top + 2, float(w), h, 4, rgb(0, 0, 0), 0.6f);
+    gradientRoundRect(c, x, top, float(w), h, 4, rgb(240, 242, 248), rgb(160, 166, 180));
+    strokeRoundRect(c, x, top, float(w), h, 4, 1.0f, rgb(60, 64, 80));
+    font.drawCentred(c, int(x + w / 2.0f), int(baselineY), label, rgb(20, 24, 40));
+    return w;
+}
+
+void drawMouse(Canvas& c, float cx, float cy, float s, int button)
+{
+    float w = s * 1.2f, h = s * 2.0f, x = cx - w / 2, y = cy - s;
+    float split = cy - s * 0.25f;
+    gradientRoundRect(c, x, y, w, h, w * 0.45f, rgb(235, 238, 245), rgb(150, 156, 172));
+    if (button >= 0) {
+        bool leftSide = button == 0;
+        fillShape(c, x, y, x + w, split,
+                  [=](float px, float py) {
+                      return insideRoundRect(x, y, w, h, w * 0.45f, px, py) && py < split &&
+                             (leftSide ? px < cx : px > cx);
+                  },
+                  [](float, float) { return rgb(255, 150, 30); });
+    }
+    strokeRoundRect(c, x, y, w, h, w * 0.45f, 1.2f, rgb(50, 54, 70));
+    drawLine(c, x, split, x + w, split, 1.0f, rgb(50, 54, 70));
+    drawLine(c, cx, y, cx, split, 1.0f, rgb(50, 54, 70));
+    if (button == -2) {
+        // Motion arrows: the mouse steers.
+        Colour arrow = rgb(120, 220, 255);
+        for (int i = 0; i < 4; ++i) {
+            float a = pi * 0.5f * i;
+            float dx = std::cos(a), dy = std::sin(a);
+            float r0 = s * 1.25f, r1 = s * 1.65f;
+            float ax = cx + dx * r1, ay = cy + dy * r1 * 0.95f;
+            drawLine(c, cx + dx * r0, cy + dy * r0 * 0.95f, ax, ay, 1.5f, arrow);
+            std::vector<Point> head = {{ax + dx * 4, ay + dy * 4},
+                                       {ax - dy * 3.5f, ay + dx * 3.5f},
+                                       {ax + dy * 3.5f, ay - dx * 3.5f}};
+            fillPolygon(c, head, arrow);
+        }
+    }
+}

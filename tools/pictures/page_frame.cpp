@@ -1,0 +1,121 @@
+#include "page_frame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "page_draw.h"
+
+void pageBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB)
+{
+    // A quieter nebula than the title page: text sits on top of it.
+    spaceBackdrop(c, seed, nebulaA, nebulaB, 0.3f, 260);
+}
+
+void titleBar(Canvas& c, const PageFonts& fonts, const std::string& title, Colour accent)
+{
+    float x = 16, y = 14, w = pageSize - 32, h = 44;
+    fillRoundRect(c, x + 2, y + 3, w, h, 10, rgb(0, 0, 0), 0.5f);
+    gradientRoundRect(c, x, y, w, h, 10, mix(accent, {1, 1, 1}, 0.25f), scaled(accent, 0.45f));
+    // Glassy upper half.
+    gradientRoundRect(c, x + 3, y + 3, w - 6, h * 0.45f, 8, {1, 1, 1}, accent, 0.18f);
+    strokeRoundRect(c, x, y, w, h, 10, 1.2f, mix(accent, {1, 1, 1}, 0.6f), 0.8f);
+    fonts.heading.draw(c, 33, 46, title, rgb(0, 0, 0));
+    fonts.heading.draw(c, 32, 45, title, rgb(255, 255, 255));
+    std::string name = "QUOX";
+    fonts.bold.draw(c, int(x + w) - 16 - fonts.bold.width(name), 42, name, mix(accent, {1, 1, 1}, 0.75f));
+}
+
+void pageFooter(Canvas& c, const PageFonts& fonts, const std::string& text)
+{
+    drawLine(c, 40, 507, pageSize - 40, 507, 1.0f, rgb(150, 160, 200), 0.35f);
+    fonts.small.drawCentred(c, pageSize / 2, 527, text, rgb(170, 178, 205));
+}
+
+void panel(Canvas& c, float x, float y, float w, float h, Colour accent)
+{
+    fillRoundRect(c, x, y, w, h, 8, rgb(8, 11, 28), 0.72f);
+    strokeRoundRect(c, x, y, w, h, 8, 1.0f, accent, 0.4f);
+}
+
+static bool reportOverflow(const std::string& text)
+{
+    std::printf("page text does not fit: %s\n", text.c_str());
+    return false;
+}
+
+bool fitParagraph(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text,
+                  Colour colour, int maxLines)
+{
+    std::vector<std::string> lines = wrapText(font, text, width);
+    for (const std::string& line : lines) {
+        font.draw(c, x, baseline, line, colour);
+        baseline += font.lineHeight();
+    }
+    return int(lines.size()) <= maxLines ? true : reportOverflow(text);
+}
+
+bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int baseline, int width,
+                      const std::string& lead, const std::string& text, Colour leadColour, Colour colour,
+                      int maxLines)
+{
+    int indent = leadFont.width(lead + " ");
+    leadFont.draw(c, x, baseline, lead, leadColour);
+    // The first line has the lead-in's width less room; take the words that
+    // fit there, then wrap the rest to the full width.
+    std::vector<std::string> first = wrapText(font, text, width - indent);
+    std::string firstLine = first.empty() ? "" : first[0];
+    std::string rest = text.size() > firstLine.size() ? text.substr(firstLine.size() + 1) : "";
+    font.draw(c, x + indent, baseline, firstLine, colour);
+    std::vector<std::string> lines = rest.empty() ? std::vector<std::string>{} : wrapText(font, rest, width);
+    for (const std::string& line : lines) {
+        baseline += font.lineHeight();
+        font.draw(c, x, baseline, line, colour);
+    }
+    return int(lines.size()) + 1 <= maxLines ? true : reportOverflow(lead + " " + text);
+}
+
+bool fitLine(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text, Colour colour)
+{
+    font.draw(c, x, baseline, text, colour);
+    return font.width(text) <= width ? true : reportOverflow(text);
+}
+
+ChromeStyle blueChrome()
+{
+    ChromeStyle s;
+    s.halo = rgb(60, 140, 255);
+    s.top = rgb(255, 255, 255);
+    s.aboveHorizon = rgb(150, 178, 220);
+    s.belowHorizon = rgb(30, 44, 90);
+    s.bottom = rgb(200, 225, 255);
+    return s;
+}
+
+void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style)
+{
+    int x = cx - font.width(text) / 2;
+    float capTop = baseline - font.ascender() * 0.72f;
+    float capHeight = baseline - capTop;
+    TextMask halo = makeTextMask(font, text, 30);
+    blurMask(halo.mask, 9, 3);
+    Colour haloColour = style.halo;
+    paintMask(c, halo, x, baseline, [haloColour](float, float) { return haloColour; }, style.haloStrength, true);
+    TextMask shadow = makeTextMask(font, text, 8);
+    blurMask(shadow.mask, 2, 2);
+    paintMask(c, shadow, x + 4, baseline + 5, [](float, float) { return Colour{0, 0, 0}; }, 0.9f, false);
+    TextMask edge = makeTextMask(font, text, 4);
+    blurMask(edge.mask, 1, 1);
+    paintMask(c, edge, x, baseline, [](float, float) { return rgb(10, 12, 30); }, 1.6f, false);
+    TextMask body = makeTextMask(font, text, 2);
+    auto metal = [=](float, float y) {
+        float t = (y - capTop) / capHeight;
+        if (t < 0.52f)
+            return mix(style.top, style.aboveHorizon, std::max(0.0f, t) / 0.52f);
+        Colour horizon = scaled(style.belowHorizon, 2.0f);
+        if (t < 0.6f)
+            return mix(style.belowHorizon, horizon, (t - 0.52f) / 0.08f);
+        return mix(horizon, style.bottom, std::min(1.0f, (t - 0.6f) / 0.4f));
+    };
+    paintMask(c, body, x, baseline, metal, 1.0f, false);
+}

@@ -1,0 +1,59 @@
+// The common look of the instruction pages: fonts, backdrop, title bar,
+// panels, footer, and text that must fit the room given to it.
+#pragma once
+
+#include <string>
+
+#include "canvas.h"
+#include "text.h"
+
+const int pageSize = 540;
+
+struct PageFonts {
+    explicit PageFonts(const std::string& dir)
+        : body(dir, "DejaVuSans.ttf", 16),
+          bold(dir, "DejaVuSans-Bold.ttf", 17),
+          small(dir, "DejaVuSans.ttf", 14),
+          heading(dir, "DejaVuSans-Bold.ttf", 24),
+          key(dir, "DejaVuSansCondensed-Bold.ttf", 14),
+          tagline(dir, "DejaVuSans-Oblique.ttf", 18)
+    {
+    }
+    bool ok() const { return body.ok() && bold.ok() && small.ok() && heading.ok() && key.ok() && tagline.ok(); }
+
+    Font body;
+    Font bold;
+    Font small;
+    Font heading;
+    Font key;
+    Font tagline;
+};
+
+// Page backdrop: deep space with a nebula in the page's tints.
+void pageBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB);
+// Rounded title bar across the top in the page's accent colour.
+void titleBar(Canvas& c, const PageFonts& fonts, const std::string& title, Colour accent);
+// "page N of 5 - ..." along the bottom.
+void pageFooter(Canvas& c, const PageFonts& fonts, const std::string& text);
+// A dark translucent panel with a thin accent edge.
+void panel(Canvas& c, float x, float y, float w, float h, Colour accent);
+
+// Text that must fit: each prints a line naming the text and returns false
+// when it would need more than maxLines lines (or more than the width).
+bool fitParagraph(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text,
+                  Colour colour, int maxLines);
+// A bold lead-in followed by plain text on the same first line.
+bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int baseline, int width,
+                      const std::string& lead, const std::string& text, Colour leadColour, Colour colour,
+                      int maxLines);
+bool fitLine(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text, Colour colour);
+
+// Polished lettering for the game's big titles: a halo, a drop shadow, a
+// dark edge and a metal gradient with a sharp horizon across the middle.
+struct ChromeStyle {
+    Colour halo;
+    float haloStrength = 1.6f;
+    Colour top, aboveHorizon, belowHorizon, bottom;
+};
+ChromeStyle blueChrome();
+void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style);
