@@ -95,14 +95,18 @@ int World::indexOf(const Entity* e) const
     return -1;
 }
 
-// Closes the gap with the highest id, so removal is cheap but ids move. Only
-// targetId is kept right; other holders of ids check them with hasEntity.
+// Closes the gap with the highest id, so removal is cheap but ids move. The
+// target and the tractor mark follow their entity to its new id, so they
+// never come to name whatever is created next; other holders of ids check
+// them with hasEntity.
 void World::removeEntity(int id)
 {
     if (!hasEntity(id))
         return;
     if (id == targetId)
         targetId = -1;
+    if (id == tractorId)
+        tractorId = -1;
     Entity* e = entities[id];
     entities[id] = nullptr;
     removeFromRadar(e);
@@ -113,6 +117,10 @@ void World::removeEntity(int id)
     entities[id] = entities[last];
     entities[last] = nullptr;
     entityCount = last;
+    if (targetId == last)
+        targetId = id;
+    if (tractorId == last)
+        tractorId = id;
 }
 
 Vector World::positionOf(int id) const
