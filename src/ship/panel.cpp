@@ -23,6 +23,21 @@ constexpr float DEPTH_SCALE = DRAW_DEPTH / AIM_DEPTH;
 constexpr float CROSS_HALF = 0.005f;  // the resting cross, at AIM_DEPTH
 constexpr float QUERY_OFFSET = 0.001f;
 
+// The crosshair is drawn while the main view's light is still on, so its
+// colour reaches the screen through the colour material. Mesa copies a
+// glColor into the material only when the colour differs from the current
+// one; after someone set the material directly, repeating the current colour
+// would leave the crosshair in that material's colour. So the material is
+// set as well, with colour tracking briefly off so the call is not ignored.
+void setLitColour(float r, float g, float b)
+{
+    const float colour[4] = {r, g, b, 1.0f};
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4fv(colour);
+}
+
 }  // namespace
 
 GaugeColour gaugeColour(float value, bool inverted)
@@ -94,12 +109,12 @@ void Ship::drawCrosshair(int mode) const
         return;
     glEnable(GL_COLOR_MATERIAL);
 
-    if (mode == 1)
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    else
-        glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
     if (mode == 2 && !aimAtRest)
-        glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+        setLitColour(0.0f, 0.0f, 1.0f);
+    else if (mode == 1)
+        setLitColour(1.0f, 1.0f, 1.0f);
+    else
+        setLitColour(0.0f, 1.0f, 0.0f);
 
     const float x = aimX * DEPTH_SCALE;
     const float y = aimY * DEPTH_SCALE;

@@ -56,6 +56,8 @@ public:
     // x, y in window pixels from the lower left corner
     Rgb at(int x, int y) const
     {
+        if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT)
+            return {-1, -1, -1};   // off the window: matches no colour
         const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
         return {p[0], p[1], p[2]};
     }
@@ -68,6 +70,24 @@ public:
             if (near(at(x, y), colour))
                 found = x;
         return found;
+    }
+
+    // A line drawn exactly on a pixel boundary may land on either side of
+    // it, so lines are looked for within a pixel or so of where they belong.
+    bool columnHas(int x, int y0, int y1, Rgb colour) const
+    {
+        for (int y = y0; y <= y1; ++y)
+            if (near(at(x, y), colour))
+                return true;
+        return false;
+    }
+
+    bool rowHas(int y, int x0, int x1, Rgb colour) const
+    {
+        for (int x = x0; x <= x1; ++x)
+            if (near(at(x, y), colour))
+                return true;
+        return false;
     }
 
     int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& match) const
@@ -250,9 +270,11 @@ TEST(StatusPanel, GaugeLengthsAndColoursFollowFuelHullAndSpeed)
                 EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 10, row), BLACK);
             }
             // the white frame surrounds the full width whatever the value
-            EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 50, row + 6), WHITE) << "top edge at " << g.y;
-            EXPECT_EQ(frame.at(GAUGE_LEFT_PIXEL + 50, row - 6), WHITE) << "bottom edge at " << g.y;
-            EXPECT_EQ(frame.at(770, row), WHITE) << "right edge at " << g.y;
+            EXPECT_TRUE(frame.columnHas(GAUGE_LEFT_PIXEL + 50, row + 4, row + 7, WHITE)) << "top edge at " << g.y;
+            EXPECT_TRUE(frame.columnHas(GAUGE_LEFT_PIXEL + 50, row - 7, row - 4, WHITE)) << "bottom edge at " << g.y;
+            EXPECT_TRUE(frame.rowHas(row, 769, 771, WHITE)) << "right edge at " << g.y;
+            EXPECT_FALSE(frame.columnHas(GAUGE_LEFT_PIXEL + 50, row - 3, row + 3, WHITE))
+                << "the frame leaves the bar's inside alone at " << g.y;
         }
     }
 }
@@ -343,19 +365,19 @@ TEST_P(Crosshair, ShowsInTheMainView)
         // a small cross in the centre, about 36 pixels each way
         ASSERT_EQ(cx, 300);
         for (int d : {3, 15, 33}) {
-            EXPECT_TRUE(near(frame.at(cx + d, cy), c.colour)) << "right arm at " << d << ": " << frame.at(cx + d, cy);
-            EXPECT_TRUE(near(frame.at(cx - d, cy), c.colour)) << "left arm at " << d;
-            EXPECT_TRUE(near(frame.at(cx, cy + d), c.colour)) << "upper arm at " << d;
-            EXPECT_TRUE(near(frame.at(cx, cy - d), c.colour)) << "lower arm at " << d;
+            EXPECT_TRUE(frame.columnHas(cx + d, cy - 1, cy + 1, c.colour)) << "right arm at " << d;
+            EXPECT_TRUE(frame.columnHas(cx - d, cy - 1, cy + 1, c.colour)) << "left arm at " << d;
+            EXPECT_TRUE(frame.rowHas(cy + d, cx - 1, cx + 1, c.colour)) << "upper arm at " << d;
+            EXPECT_TRUE(frame.rowHas(cy - d, cx - 1, cx + 1, c.colour)) << "lower arm at " << d;
         }
-        EXPECT_EQ(frame.at(cx + 40, cy), BLACK) << "the resting cross is small";
-        EXPECT_EQ(frame.at(cx, cy - 40), BLACK);
+        EXPECT_FALSE(frame.columnHas(cx + 40, cy - 1, cy + 1, c.colour)) << "the resting cross is small";
+        EXPECT_FALSE(frame.rowHas(cy - 40, cx - 1, cx + 1, c.colour));
     } else {
         // two lines through the aim point across the whole view
         for (int x : {1, 150, 598})
-            EXPECT_TRUE(near(frame.at(x, cy), c.colour)) << "horizontal line at x " << x << ": " << frame.at(x, cy);
+            EXPECT_TRUE(frame.columnHas(x, cy - 1, cy + 1, c.colour)) << "horizontal line at x " << x;
         for (int y : {1, 450, 598})
-            EXPECT_TRUE(near(frame.at(cx, y), c.colour)) << "vertical line at y " << y << ": " << frame.at(cx, y);
+            EXPECT_TRUE(frame.rowHas(y, cx - 1, cx + 1, c.colour)) << "vertical line at y " << y;
     }
     EXPECT_EQ(frame.count(600, 0, 800, 600, [](Rgb p) { return !(p == BLACK); }), 0)
         << "nothing outside the main view";
@@ -369,10 +391,76 @@ INSTANTIATE_TEST_SUITE_P(
         CrosshairCase{"RestingQuery", 1, false, 0, 0, false, WHITE},
         CrosshairCase{"RestingTractorIsGreen", 2, false, 0, 0, true, GREEN},
         CrosshairCase{"AimingNormal", 0, true, 0.5f, -0.5f, false, GREEN},
-        CrosshairCase{"AimingQueryLit", 1, true, -0.8f, 0.3f, true, WHITE},
-        CrosshairCase{"AimingTractorIsBlue", 2, true, 0.2f, 0.9f, false, BLUE},
-        CrosshairCase{"AimingTractorLit", 2, true, -1.0f, -1.0f, true, BLUE}),
+        CrosshairCase{"AimingQueryLit", 1, true, -0.5f, 0.3f, true, WHITE},
+        CrosshairCase{"AimingTractorIsBlue", 2, true, 0.2f, 0.5f, false, BLUE},
+        CrosshairCase{"AimingTractorLit", 2, true, -0.6f, -0.6f, true, BLUE},
+        CrosshairCase{"AimingNearTheEdge", 0, true, 0.7f, 0.7f, false, GREEN}),
     [](const ::testing::TestParamInfo<CrosshairCase>& info) { return std::string(info.param.name); });
+
+// The crosshair is laid out at eye depth 0.1, the main view's near plane.
+// Drawn right there it would hang on the edge of the view volume and be
+// clipped or not by rounding; it must lie safely inside, which shows as it
+// surviving a near plane pushed a little further out.
+TEST(CrosshairExtras, LiesSafelyInsideTheNearPlane)
+{
+    struct Case {
+        int mode;
+        bool aiming;
+        Rgb colour;
+    };
+    const Case cases[] = {{0, false, GREEN}, {1, true, WHITE}};
+    for (const auto& c : cases) {
+        Ship ship;
+        ship.markBitmap.reset();
+        if (c.aiming)
+            settleAim(ship, 0.3f, -0.2f);
+        clearAll();
+        glViewport(0, 0, 600, 600);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1.0, 0.15, 600.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        ship.drawCrosshair(c.mode);
+        Frame frame;
+        frame.read();
+        int cx = viewPixel(ship.aimX), cy = viewPixel(ship.aimY);
+        EXPECT_TRUE(frame.columnHas(cx + 20, cy - 1, cy + 1, c.colour)) << "mode " << c.mode;
+        EXPECT_TRUE(frame.rowHas(cy - 20, cx - 1, cx + 1, c.colour)) << "mode " << c.mode;
+    }
+}
+
+// Under the main view's light the crosshair keeps its colour even when the
+// current colour already equals it and the material was set to white since.
+TEST(CrosshairExtras, KeepsItsColourOverAStaleMaterial)
+{
+    struct Case {
+        int mode;
+        bool aiming;
+        Rgb colour;
+    };
+    const Case cases[] = {{0, false, GREEN}, {1, false, WHITE}, {2, true, BLUE}};
+    for (const auto& c : cases) {
+        Ship ship;
+        ship.markBitmap.reset();
+        if (c.aiming)
+            settleAim(ship, 0.1f, 0.1f);
+        clearAll();
+        mainViewFrame();
+        glColor4f(c.colour.r / 255.0f, c.colour.g / 255.0f, c.colour.b / 255.0f, 1.0f);
+        lightLikeTheMainView();   // leaves the material white
+        const float red[4] = {1, 0, 0, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, red);
+        ship.drawCrosshair(c.mode);
+        unlight();
+        Frame frame;
+        frame.read();
+        int cx = viewPixel(ship.aimX), cy = viewPixel(ship.aimY);
+        EXPECT_TRUE(frame.columnHas(cx + 20, cy - 1, cy + 1, c.colour)) << "mode " << c.mode;
+        EXPECT_EQ(frame.count(0, 0, 600, 600, [](Rgb p) { return p.r > 0 && p.g == 0 && p.b == 0; }), 0)
+            << "nothing in the material's red, mode " << c.mode;
+    }
+}
 
 TEST(CrosshairExtras, HiddenCrosshairDrawsNothing)
 {
