@@ -1,0 +1,347 @@
+// Pictures drawn pixel for pixel into the real frame buffer: where drawAt puts
+// them under the main view's projection, which way up they come out, and what
+// a picture that failed to load does (nothing but one line).
+#include "images/bitmap.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 800, HEIGHT = 600;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+const Rgb BLACK{0, 0, 0};
+const Rgb ORANGE{250, 120, 30};   // the bottom row of the test picture
+const Rgb TEAL{20, 160, 150};     // every other row
+
+class Frame {
+public:
+    Frame() : pixels(WIDTH * HEIGHT * 3) {}
+
+    void read()
+    {
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    // x, y in window pixels from the lower left corner
+    Rgb at(int x, int y) const
+    {
+        const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+
+    int count(const std::function<bool(Rgb)>& match) const
+    {
+        int n = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                if (match(at(x, y)))
+                    ++n;
+        return n;
+    }
+
+    // Saved as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so a
+    // person can look at what the tests drew.
+    void save(const char* name) const
+    {
+        const char* dir = std::getenv("QUOX_SHOT_DIR");
+        if (!dir)
+            return;
+        std::string path = std::string(dir) + "/" + name + ".ppm";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            return;
+        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
+        for (int y = HEIGHT - 1; y >= 0; --y)
+            std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
+        std::fclose(f);
+    }
+
+private:
+    std::vector<unsigned char> pixels;
+};
+
+std::string tempPath(const std::string& name)
+{
+    return ::testing::TempDir() + "quox_bitmap_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string writeFile(const std::string& name, const std::string& content)
+{
+    std::string path = tempPath(name);
+    std::ofstream out(path, std::ios::binary);
+    out.write(content.data(), std::streamsize(content.size()));
+    return path;
+}
+
+// A raw colour picture whose first row in the file (the bottom row on screen)
+// is orange and whose other rows are teal.
+std::string bottomRowPicture(int width, int height)
+{
+    std::string content = "P6\n# test picture\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int y = 0; y < height; ++y) {
+        Rgb c = (y == 0) ? ORANGE : TEAL;
+        for (int x = 0; x < width; ++x)
+            content += std::string{char(c.r), char(c.g), char(c.b)};
+    }
+    return content;
+}
+
+void clearAll()
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// What frame composition leaves current when it draws full-screen pictures.
+void mainViewFrame()
+{
+    glViewport(0, 0, 600, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 600.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+std::string stdoutOf(const std::function<void()>& action)
+{
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(Bitmap, LoadingPrintsItsSizes)
+{
+    std::string path = writeFile("sizes.ppm", bottomRowPicture(32, 16));
+    Bitmap* bitmap = nullptr;
+    EXPECT_EQ(stdoutOf([&] { bitmap = new Bitmap(path.c_str()); }),
+              "bitmap " + path + " (32,16) loaded successfully\n");
+    EXPECT_TRUE(bitmap->loaded);
+    EXPECT_EQ(bitmap->width, 32);
+    EXPECT_EQ(bitmap->height, 16);
+    ASSERT_NE(bitmap->pixels, nullptr);
+    EXPECT_EQ(Rgb({bitmap->pixels[0], bitmap->pixels[1], bitmap->pixels[2]}), ORANGE);
+    delete bitmap;
+    std::remove(path.c_str());
+}
+
+// Files the reader turns away leave an unloaded picture and one error line.
+TEST(Bitmap, UnreadableFilesPrintTheErrorLineAndStayUnloaded)
+{
+    struct Case {
+        const char* name;
+        const char* content;  // null: no file at all
+        const char* stderrText;
+    };
+    const std::vector<Case> cases = {
+        {"missing", nullptr, ""},
+        {"bad magic", " P6\n1 1\n255\nabc", ""},
+        {"bitmap format", "P1\n1 1\n1\n", "Bitmaps not implemented\n"},
+        {"zero width", "P6\n0 1\n255\n", ""},
+        {"short data", "P6\n2 2\n255\nabcdef", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.content ? writeFile(c.name, c.content) : tempPath("no_such_picture.ppm");
+        Bitmap* bitmap = nullptr;
+        testing::internal::CaptureStderr();
+        std::string out = stdoutOf([&] { bitmap = new Bitmap(path.c_str()); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
+        EXPECT_EQ(out, "error loading image file <" + path + "> !\n");
+        EXPECT_EQ(out.find("loaded successfully"), std::string::npos);
+        EXPECT_FALSE(bitmap->loaded);
+        EXPECT_EQ(bitmap->pixels, nullptr);
+
+        // Draws nothing, either way, and leaves the matrices as they were.
+        clearAll();
+        mainViewFrame();
+        bitmap->drawAt(-1, -1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glRasterPos2i(10, 10);
+        bitmap->drawPixels();
+        Frame frame;
+        frame.read();
+        EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), 0);
+        delete bitmap;
+        std::remove(path.c_str());
+    }
+}
+
+// Under the main view's perspective the picture's lower left corner lands at
+// about (58.6, 58.6) for (-1, -1) and (179.3, 300) for (-0.5, 0); a pixel is
+// drawn when its centre lies inside the picture.
+TEST(Bitmap, DrawAtPlacesTheLowerLeftCornerThroughTheCallersProjection)
+{
+    struct Case {
+        float x, y;
+        int firstColumn, firstRow;  // the lowest, leftmost pixel covered
+        const char* shot;
+    };
+    const std::vector<Case> cases = {
+        {-1.0f, -1.0f, 59, 59, "bitmap_page"},
+        {-0.5f, 0.0f, 179, 300, "bitmap_game_over"},
+        {0.0f, 0.0f, 300, 300, "bitmap_centre"},
+    };
+    const int w = 40, h = 20;
+    std::string path = writeFile("placed.ppm", bottomRowPicture(w, h));
+    Bitmap bitmap(path.c_str());
+    ASSERT_TRUE(bitmap.loaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        clearAll();
+        mainViewFrame();
+        bitmap.drawAt(c.x, c.y);
+        Frame frame;
+        frame.read();
+        frame.save(c.shot);
+        int x0 = c.firstColumn, y0 = c.firstRow;
+        EXPECT_EQ(frame.at(x0, y0), ORANGE);                 // the bottom row comes first
+        EXPECT_EQ(frame.at(x0 + w - 1, y0), ORANGE);
+        EXPECT_EQ(frame.at(x0, y0 + 1), TEAL);
+        EXPECT_EQ(frame.at(x0 + w - 1, y0 + h - 1), TEAL);
+        EXPECT_EQ(frame.at(x0 - 1, y0), BLACK);              // nothing left of or below it
+        EXPECT_EQ(frame.at(x0, y0 - 1), BLACK);
+        EXPECT_EQ(frame.at(x0 - 2, y0 - 2), BLACK);
+        EXPECT_EQ(frame.at(x0 + w, y0), BLACK);              // nor beyond its size
+        EXPECT_EQ(frame.at(x0, y0 + h), BLACK);
+        EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), w * h);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(Bitmap, DrawAtLeavesTheMatricesAsItFoundThem)
+{
+    std::string path = writeFile("matrices.ppm", bottomRowPicture(4, 4));
+    Bitmap bitmap(path.c_str());
+    ASSERT_TRUE(bitmap.loaded);
+    clearAll();
+    mainViewFrame();
+    glTranslatef(1, 2, 3);
+    double projectionBefore[16], modelviewBefore[16], projectionAfter[16], modelviewAfter[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionBefore);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelviewBefore);
+    bitmap.drawAt(-1, -1);
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelviewAfter);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(projectionAfter[i], projectionBefore[i]) << i;
+        EXPECT_EQ(modelviewAfter[i], modelviewBefore[i]) << i;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    std::remove(path.c_str());
+}
+
+// The crosshair's question mark is drawn at whatever raster position the
+// caller set, and an odd row length must not shear it even if someone left a
+// different unpack alignment behind.
+TEST(Bitmap, DrawPixelsAtTheRasterPosition)
+{
+    std::string path = writeFile("odd.ppm", bottomRowPicture(3, 5));
+    Bitmap bitmap(path.c_str());
+    ASSERT_TRUE(bitmap.loaded);
+    clearAll();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glRasterPos2i(700, 100);
+    bitmap.drawPixels();
+    Frame frame;
+    frame.read();
+    frame.save("bitmap_raster");
+    for (int x = 700; x < 703; ++x) {
+        EXPECT_EQ(frame.at(x, 100), ORANGE) << x;
+        for (int y = 101; y < 105; ++y)
+            EXPECT_EQ(frame.at(x, y), TEAL) << x << "," << y;
+    }
+    EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), 15);
+}
+
+// Grey pictures come out grey, one screen pixel per sample.
+TEST(Bitmap, GreyPicturesDrawAsGrey)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"raw grey", "P5\n4 2\n255\n" + std::string(4, char(100)) + std::string(4, char(200))},
+        {"plain grey", "P2\n4 2\n255\n100 100 100 100\n200 200 200 200\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = writeFile(c.name, c.content);
+        Bitmap bitmap(path.c_str());
+        ASSERT_TRUE(bitmap.loaded);
+        EXPECT_EQ(bitmap.width, 4);
+        EXPECT_EQ(bitmap.height, 2);
+        clearAll();
+        mainViewFrame();
+        bitmap.drawAt(-1, -1);
+        Frame frame;
+        frame.read();
+        for (int x = 59; x < 63; ++x) {
+            EXPECT_EQ(frame.at(x, 59), (Rgb{100, 100, 100})) << x;
+            EXPECT_EQ(frame.at(x, 60), (Rgb{200, 200, 200})) << x;
+        }
+        EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), 8);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Bitmap, LoadingAgainReplacesThePicture)
+{
+    std::string first = writeFile("first.ppm", bottomRowPicture(8, 8));
+    std::string second = writeFile("second.ppm", "P6\n1 1\n255\n" + std::string{char(TEAL.r), char(TEAL.g), char(TEAL.b)});
+    Bitmap bitmap(first.c_str());
+    ASSERT_TRUE(bitmap.loaded);
+    EXPECT_TRUE(bitmap.load(second.c_str()));
+    EXPECT_TRUE(bitmap.loaded);
+    EXPECT_EQ(bitmap.width, 1);
+    EXPECT_EQ(bitmap.height, 1);
+    EXPECT_EQ(stdoutOf([&] { EXPECT_FALSE(bitmap.load(tempPath("gone.ppm").c_str())); }),
+              "error loading image file <" + tempPath("gone.ppm") + "> !\n");
+    EXPECT_FALSE(bitmap.loaded);
+    EXPECT_EQ(bitmap.pixels, nullptr);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+}  // namespace
