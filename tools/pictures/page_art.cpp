@@ -116,69 +116,93 @@ void drawEgg(Canvas& c, float cx, float cy, float s)
 void drawEvilEye(Canvas& c, float cx, float cy, float s)
 {
     glow(c, cx, cy, s * 1.6f, rgb(190, 60, 255), 0.35f);
-    Point apex{cx, cy - s}, left{cx - s * 0.98f, cy + s * 0.62f}, right{cx + s * 0.98f, cy + s * 0.62f};
-    Point front{cx - s * 0.42f, cy + s * 0.8f};
-    // Brick side.
+    // Drawn in a local frame, then turned: the eye tumbles as it hunts.
+    const float turn = -0.5f, ct = std::cos(turn), st = std::sin(turn);
+    auto toScreen = [=](float lx, float ly) { return Point{cx + (lx * ct - ly * st) * s, cy + (lx * st + ly * ct) * s}; };
+    auto toLocal = [=](float x, float y) {
+        float dx = (x - cx) / s, dy = (y - cy) / s;
+        return Point{dx * ct + dy * st, -dx * st + dy * ct};
+    };
+    Point apex = toScreen(0.1f, -1.0f), left = toScreen(-0.95f, 0.55f), right = toScreen(1.0f, 0.62f);
+    Point front = toScreen(-0.5f, 0.85f);
     std::vector<Point> side = {apex, left, front};
-    float brick = s * 0.2f;
-    fillShape(c, cx - s, cy - s, cx, cy + s, [&side](float x, float y) { return insidePolygon(side, x, y); },
+    const float brick = 0.22f;
+    fillShape(c, cx - s, cy - s, cx + s, cy + s, [&side](float x, float y) { return insidePolygon(side, x, y); },
               [=](float x, float y) {
-                  int row = int(std::floor((y - cy) / brick));
+                  Point l = toLocal(x, y);
+                  int row = int(std::floor(l.y / brick + 10));
                   float offset = (row % 2) ? brick : 0.0f;
-                  float fx = std::fmod(x - cx + 10 * brick + offset, brick * 2.0f);
-                  float fy = std::fmod(y - cy + 10 * brick, brick);
-                  bool mortar = fx < 1.3f || fy < 1.3f;
-                  Colour col = mortar ? rgb(60, 44, 40) : rgb(150, 62, 42);
-                  return scaled(col, 0.75f);
+                  float fx = std::fmod(l.x + 10 * brick + offset, brick * 2.0f);
+                  float fy = std::fmod(l.y + 10 * brick, brick);
+                  bool mortar = fx < 0.05f || fy < 0.05f;
+                  return scaled(mortar ? rgb(60, 44, 40) : rgb(150, 62, 42), 0.75f);
               });
-    // Eye face, shaded from the lit apex down.
     std::vector<Point> face = {apex, front, right};
     fillShape(c, cx - s, cy - s, cx + s, cy + s, [&face](float x, float y) { return insidePolygon(face, x, y); },
-              [=](float, float y) { return mix(rgb(150, 50, 190), rgb(60, 14, 90), (y - (cy - s)) / (1.8f * s)); });
-    drawLine(c, apex.x, apex.y, front.x, front.y, 1.5f, rgb(230, 160, 255), 0.8f);
-    float ex = (apex.x + front.x + right.x) / 3.0f, ey = (apex.y + front.y + right.y) / 3.0f + s * 0.05f;
-    float er = s * 0.3f;
-    fillEllipse(c, ex, ey, er * 1.25f, er * 0.85f, rgb(250, 240, 235));
-    strokeCircle(c, ex, ey, er * 0.55f, 1.0f, rgb(120, 0, 0), 0.6f);
-    fillShape(c, ex - er, ey - er, ex + er, ey + er,
-              [=](float x, float y) { return std::hypot(x - ex, y - ey) <= er * 0.55f; },
               [=](float x, float y) {
-                  float d = std::hypot(x - ex, y - ey) / (er * 0.55f);
-                  return mix(rgb(255, 220, 40), rgb(200, 20, 10), d);
+                  Point l = toLocal(x, y);
+                  return mix(rgb(160, 60, 200), rgb(60, 14, 90), (l.y + 1.0f) / 1.9f);
               });
-    fillEllipse(c, ex, ey, er * 0.12f, er * 0.45f, rgb(10, 0, 0));
-    fillCircle(c, ex - er * 0.2f, ey - er * 0.22f, er * 0.12f, white(), 0.9f);
-    // Blood vessels at the corners of the eye.
-    drawLine(c, ex - er * 1.15f, ey, ex - er * 0.7f, ey - er * 0.12f, 0.8f, rgb(200, 30, 30), 0.7f);
-    drawLine(c, ex + er * 1.15f, ey + er * 0.05f, ex + er * 0.68f, ey + er * 0.15f, 0.8f, rgb(200, 30, 30), 0.7f);
+    drawLine(c, apex.x, apex.y, front.x, front.y, 1.5f, rgb(230, 160, 255), 0.8f);
+    Point eye = toScreen(0.2f, 0.2f);
+    float er = s * 0.36f;
+    float ax = ct, ay = st;  // the eye's long axis follows the face
+    auto eyeInside = [=](float x, float y, float ra, float rb) {
+        float dx = x - eye.x, dy = y - eye.y;
+        float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
+        return u * u + v * v <= 1.0f;
+    };
+    fillShape(c, eye.x - er * 1.4f, eye.y - er * 1.4f, eye.x + er * 1.4f, eye.y + er * 1.4f,
+              [=](float x, float y) { return eyeInside(x, y, er * 1.2f, er * 0.75f); },
+              [=](float x, float y) {
+                  float d = std::hypot(x - eye.x, y - eye.y) / (er * 1.2f);
+                  return mix(rgb(255, 250, 245), rgb(230, 150, 150), d * d);
+              });
+    float ir = er * 0.55f;
+    fillShape(c, eye.x - ir - 1, eye.y - ir - 1, eye.x + ir + 1, eye.y + ir + 1,
+              [=](float x, float y) { return std::hypot(x - eye.x, y - eye.y) <= ir; },
+              [=](float x, float y) { return mix(rgb(255, 220, 40), rgb(200, 20, 10), std::hypot(x - eye.x, y - eye.y) / ir); });
+    strokeCircle(c, eye.x, eye.y, ir, 1.0f, rgb(90, 0, 0), 0.7f);
+    fillShape(c, eye.x - ir, eye.y - ir, eye.x + ir, eye.y + ir,
+              [=](float x, float y) {
+                  float dx = x - eye.x, dy = y - eye.y;
+                  float u = (dx * ax + dy * ay) / (ir * 0.22f), v = (-dx * ay + dy * ax) / (ir * 0.85f);
+                  return u * u + v * v <= 1.0f;
+              },
+              [](float, float) { return rgb(10, 0, 0); });
+    fillCircle(c, eye.x - er * 0.22f, eye.y - er * 0.25f, er * 0.12f, white(), 0.9f);
 }
 
 void drawConic(Canvas& c, float cx, float cy, float s)
 {
     glow(c, cx, cy, s * 1.5f, rgb(255, 110, 110), 0.3f);
-    struct Axis {
-        float dx, dy, length, rimFlat;
+    // Six cones along the axes of a turned frame, farthest first.
+    const float yaw = 0.55f, pitch = 0.5f;
+    auto turn = [=](Vec3 v) {
+        Vec3 a{v.x * std::cos(yaw) + v.z * std::sin(yaw), v.y, -v.x * std::sin(yaw) + v.z * std::cos(yaw)};
+        return Vec3{a.x, a.y * std::cos(pitch) - a.z * std::sin(pitch), a.y * std::sin(pitch) + a.z * std::cos(pitch)};
     };
-    // Away from the viewer first, toward the viewer last.
-    const std::array<Axis, 6> axes = {{{-0.6f, -0.5f, 0.55f, 0.8f},
-                                       {1, 0, 1, 0.35f},
-                                       {-1, 0, 1, 0.35f},
-                                       {0, -1, 1, 0.35f},
-                                       {0, 1, 1, 0.35f},
-                                       {0.6f, 0.5f, 0.55f, 0.8f}}};
+    std::vector<Vec3> axes;
+    for (Vec3 v : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}})
+        axes.push_back(turn(v));
+    std::sort(axes.begin(), axes.end(), [](Vec3 a, Vec3 b) { return a.z < b.z; });
     const std::array<Colour, 3> layerColour = {rgb(245, 245, 245), rgb(70, 70, 84), rgb(255, 40, 40)};
-    const std::array<float, 3> layerAlpha = {0.75f, 0.75f, 0.6f};
-    for (const Axis& a : axes) {
-        float l = std::hypot(a.dx, a.dy);
-        float ux = a.dx / l, uy = a.dy / l;
-        for (int layer = 0; layer < 3; ++layer) {
-            float r = 0.25f * std::pow(1.15f, float(layer)) / 0.8f * s;
-            float h = 0.8f * std::pow(0.85f, float(layer)) / 0.8f * s * a.length;
-            float rx = cx + ux * h, ry = cy + uy * h;
+    const std::array<float, 3> layerAlpha = {0.6f, 0.7f, 0.9f};
+    for (const Vec3& a : axes) {
+        // Screen direction (y down) and how much the rim faces the viewer.
+        float sx = a.x, sy = -a.y;
+        float l = std::max(0.05f, std::hypot(sx, sy));
+        float ux = sx / l, uy = sy / l;
+        // The wide red layer first, so the longer grey and white ones show
+        // as bands and tips over it.
+        for (int layer = 2; layer >= 0; --layer) {
+            float r = 0.25f * std::pow(1.15f, float(layer)) * s;
+            float h = std::pow(0.85f, float(layer)) * s;
+            float rx = cx + sx * h, ry = cy + sy * h;
             std::vector<Point> cone = {{cx, cy}, {rx - uy * r, ry + ux * r}, {rx + uy * r, ry - ux * r}};
             fillPolygon(c, cone, layerColour[size_t(layer)], layerAlpha[size_t(layer)]);
-            fillTurnedEllipse(c, rx, ry, -uy, ux, r, r * a.rimFlat, layerColour[size_t(layer)],
-                              layerAlpha[size_t(layer)]);
+            fillTurnedEllipse(c, rx, ry, -uy, ux, r, std::max(0.15f * r, r * std::fabs(a.z)),
+                              layerColour[size_t(layer)], layerAlpha[size_t(layer)]);
         }
     }
 }
@@ -210,12 +234,12 @@ void drawSpiky(Canvas& c, float cx, float cy, float s)
         Vec3 n = turn(unit(normals[size_t(i)]));
         Vec3 u = unit(cross(n, std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
         Vec3 v = cross(n, u);
-        float length = 1.0f + 0.18f * std::sin(float(i) * 2.3f);
+        float length = 1.25f + 0.2f * std::sin(float(i) * 2.3f);
         Vec3 tip = times(n, length);
         std::array<Vec3, 5> corner;
         for (int k = 0; k < 5; ++k) {
             float a = 2 * pi * k / 5;
-            corner[size_t(k)] = add(times(n, 0.42f), add(times(u, 0.2f * std::cos(a)), times(v, 0.2f * std::sin(a))));
+            corner[size_t(k)] = add(times(n, 0.4f), add(times(u, 0.17f * std::cos(a)), times(v, 0.17f * std::sin(a))));
         }
         for (int k = 0; k < 5; ++k)
             shadedTriangle(c, cx, cy, s, tip, corner[size_t(k)], corner[size_t((k + 1) % 5)],
@@ -224,7 +248,7 @@ void drawSpiky(Canvas& c, float cx, float cy, float s)
     for (int i = 0; i < 12; ++i)
         if (turn(unit(normals[size_t(i)])).z < 0)
             drawSpike(i);
-    float br = s * 0.5f;
+    float br = s * 0.46f;
     fillShape(c, cx - br - 1, cy - br - 1, cx + br + 1, cy + br + 1,
               [=](float x, float y) { return std::hypot(x - cx, y - cy) <= br; },
               [=](float x, float y) {
@@ -267,9 +291,12 @@ void drawSpamBot(Canvas& c, float cx, float cy, float s)
     glow(c, ax + s * 0.1f, ay - s * 0.42f, s * 0.2f, rgb(255, 80, 80), 0.7f);
     fillCircle(c, ax + s * 0.1f, ay - s * 0.42f, s * 0.06f, rgb(255, 200, 200));
     // A crate of junk dropping away below.
-    float bx = cx + s * 0.55f, by = cy + s * 0.78f, bs = s * 0.22f;
-    fillRoundRect(c, bx - bs, by - bs * 0.7f, bs * 2, bs * 1.4f, 1.0f, rgb(120, 120, 130));
-    drawLine(c, bx - bs, by, bx + bs, by, 2.0f, rgb(0, 0, 128));
+    float bx = cx + s * 0.5f, by = cy + s * 0.8f, bw = s * 0.36f, bh = s * 0.22f, bd = s * 0.12f;
+    std::vector<Point> crateTop = {{bx, by}, {bx + bw, by}, {bx + bw + bd, by - bd}, {bx + bd, by - bd}};
+    std::vector<Point> crateSide = {{bx + bw, by}, {bx + bw, by + bh}, {bx + bw + bd, by + bh - bd}, {bx + bw + bd, by - bd}};
+    fillPolygon(c, crateTop, rgb(160, 160, 170));
+    fillPolygon(c, crateSide, rgb(0, 0, 110));
+    fillRoundRect(c, bx, by, bw, bh, 0.5f, rgb(128, 128, 136));
 }
 
 void drawFuelPod(Canvas& c, float cx, float cy, float s)

@@ -44,7 +44,7 @@ static bool reportOverflow(const std::string& text)
     return false;
 }
 
-bool fitParagraph(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text,
+bool fitParagraph(Canvas& c, const Font& font, int x, int& baseline, int width, const std::string& text,
                   Colour colour, int maxLines)
 {
     std::vector<std::string> lines = wrapText(font, text, width);
@@ -55,7 +55,7 @@ bool fitParagraph(Canvas& c, const Font& font, int x, int baseline, int width, c
     return int(lines.size()) <= maxLines ? true : reportOverflow(text);
 }
 
-bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int baseline, int width,
+bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int& baseline, int width,
                       const std::string& lead, const std::string& text, Colour leadColour, Colour colour,
                       int maxLines)
 {
@@ -72,6 +72,7 @@ bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, 
         baseline += font.lineHeight();
         font.draw(c, x, baseline, line, colour);
     }
+    baseline += font.lineHeight();
     return int(lines.size()) + 1 <= maxLines ? true : reportOverflow(lead + " " + text);
 }
 
@@ -118,4 +119,10 @@ void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::st
         return mix(horizon, style.bottom, std::min(1.0f, (t - 0.6f) / 0.4f));
     };
     paintMask(c, body, x, baseline, metal, 1.0f, false);
+}
+
+bool fitCentred(Canvas& c, const Font& font, int cx, int baseline, int width, const std::string& text, Colour colour)
+{
+    font.drawCentred(c, cx, baseline, text, colour);
+    return font.width(text) <= width ? true : reportOverflow(text);
 }

@@ -16,16 +16,18 @@ struct PageFonts {
           small(dir, "DejaVuSans.ttf", 14),
           heading(dir, "DejaVuSans-Bold.ttf", 24),
           key(dir, "DejaVuSansCondensed-Bold.ttf", 14),
+          bigKey(dir, "DejaVuSansCondensed-Bold.ttf", 17),
           tagline(dir, "DejaVuSans-Oblique.ttf", 18)
     {
     }
-    bool ok() const { return body.ok() && bold.ok() && small.ok() && heading.ok() && key.ok() && tagline.ok(); }
+    bool ok() const { return body.ok() && bold.ok() && small.ok() && heading.ok() && key.ok() && bigKey.ok() && tagline.ok(); }
 
     Font body;
     Font bold;
     Font small;
     Font heading;
     Font key;
+    Font bigKey;
     Font tagline;
 };
 
@@ -39,11 +41,13 @@ void pageFooter(Canvas& c, const PageFonts& fonts, const std::string& text);
 void panel(Canvas& c, float x, float y, float w, float h, Colour accent);
 
 // Text that must fit: each prints a line naming the text and returns false
-// when it would need more than maxLines lines (or more than the width).
-bool fitParagraph(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text,
+// when it would need more than maxLines lines (or more than the width), so
+// that a page whose words outgrow their room fails the build. The paragraph
+// helpers move baseline on to the line after the text.
+bool fitParagraph(Canvas& c, const Font& font, int x, int& baseline, int width, const std::string& text,
                   Colour colour, int maxLines);
 // A bold lead-in followed by plain text on the same first line.
-bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int baseline, int width,
+bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int& baseline, int width,
                       const std::string& lead, const std::string& text, Colour leadColour, Colour colour,
                       int maxLines);
 bool fitLine(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text, Colour colour);
@@ -57,3 +61,5 @@ struct ChromeStyle {
 };
 ChromeStyle blueChrome();
 void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style);
+// A centred line that must fit the width.
+bool fitCentred(Canvas& c, const Font& font, int cx, int baseline, int width, const std::string& text, Colour colour);

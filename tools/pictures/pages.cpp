@@ -76,8 +76,7 @@ bool makeTitlePage(const PageFonts& fonts, const std::string& fontDir, const std
 
     bool ok = true;
     std::string tagline = "Fly. Fight. Refuel. Stop the eggs from hatching.";
-    fonts.tagline.drawCentred(c, pageSize / 2, 252, tagline, rgb(190, 210, 255));
-    ok = fonts.tagline.width(tagline) <= pageSize - 40 && ok;
+    ok = fitCentred(c, fonts.tagline, pageSize / 2, 252, pageSize - 40, tagline, rgb(190, 210, 255)) && ok;
 
     panel(c, 90, 282, 360, 150, rgb(90, 140, 255));
     fonts.small.drawCentred(c, pageSize / 2, 306, "TO START A GAME", rgb(140, 170, 255));
@@ -87,15 +86,19 @@ bool makeTitlePage(const PageFonts& fonts, const std::string& fontDir, const std
         int baseline;
     };
     for (const Start& s : {Start{"e", "the Earth system", 342}, Start{"j", "the Jupiter system", 378}}) {
-        int x = 128;
+        int width = fonts.bold.width("press") + 10 + keyCapWidth(fonts.bigKey, s.key) + 10 + fonts.bold.width("for") +
+                    6 + fonts.bold.width(s.text);
+        int x = pageSize / 2 - width / 2;
         x = fonts.bold.draw(c, x, s.baseline, "press", textColour) + 10;
-        x += drawKeyCap(c, fonts.key, float(x), float(s.baseline), s.key) + 10;
+        x += drawKeyCap(c, fonts.bigKey, float(x), float(s.baseline), s.key) + 10;
         x = fonts.bold.draw(c, x, s.baseline, "for", textColour) + 6;
         fonts.bold.draw(c, x, s.baseline, s.text, gold);
     }
-    int x = 132;
-    x = fonts.body.draw(c, x, 414, "any other key: next page", textColour) + 22;
-    x += drawKeyCap(c, fonts.key, float(x), 414, "Esc") + 8;
+    std::string more = "any other key: next page";
+    int width = fonts.body.width(more) + 22 + keyCapWidth(fonts.bigKey, "Esc") + 8 + fonts.body.width("quits");
+    int x = pageSize / 2 - width / 2;
+    x = fonts.body.draw(c, x, 414, more, textColour) + 22;
+    x += drawKeyCap(c, fonts.bigKey, float(x), 414, "Esc") + 8;
     fonts.body.draw(c, x, 414, "quits", textColour);
     pageFooter(c, fonts, footerText(1));
     return writePPM(path, c) && ok;
@@ -116,6 +119,8 @@ bool makeAliensPage(const PageFonts& fonts, const std::string& path)
     Colour accent = rgb(170, 60, 220);
     pageBackdrop(c, 21u, rgb(150, 40, 180), rgb(40, 120, 160));
     titleBar(c, fonts, "ALIENS", accent);
+    // Eggs laid at the start are not on the radar; only eggs hatched from
+    // eggs are, in green.
     const std::vector<AlienRow> rows = {
         {drawEgg, "Egg", "1000", rgb(0, 204, 51), false,
          "Sleeps until something disturbs it, then pulses and hatches: an alien, or another egg."},
@@ -132,21 +137,23 @@ bool makeAliensPage(const PageFonts& fonts, const std::string& path)
     int y = 68;
     for (const AlienRow& row : rows) {
         panel(c, 16, float(y), pageSize - 32, 72, accent);
-        row.draw(c, 56, float(y + 36), 24);
+        row.draw(c, 56, float(y + 36), 26);
         int x = fonts.bold.draw(c, 100, y + 22, row.name, rgb(255, 255, 255));
         if (row.onRadar) {
             // The colour of its blip on the radar.
-            fillCircle(c, float(x + 12), float(y + 16), 5, row.radar);
             glow(c, float(x + 12), float(y + 16), 10, row.radar, 0.4f);
+            fillCircle(c, float(x + 12), float(y + 16), 5, row.radar);
         }
         std::string points = std::string(row.points) + " points";
         fonts.bold.draw(c, pageSize - 30 - fonts.bold.width(points), y + 22, points, gold);
-        ok = fitParagraph(c, fonts.body, 100, y + 43, pageSize - 100 - 28, row.text, textColour, 2) && ok;
+        int baseline = y + 43;
+        ok = fitParagraph(c, fonts.body, 100, baseline, pageSize - 100 - 28, row.text, textColour, 2) && ok;
         y += 78;
     }
-    ok = fitParagraph(c, fonts.body, 24, y + 14, pageSize - 48,
-                      "Every hit scores the damage it does, a kill adds the points above. Blips show each "
-                      "alien's radar colour; fresh eggs show there only once hatched.",
+    int baseline = y + 14;
+    ok = fitParagraph(c, fonts.body, 24, baseline, pageSize - 48,
+                      "Each hit scores its damage; a kill adds the points above. The dot is the alien's "
+                      "colour on the radar.",
                       rgb(200, 205, 225), 2) &&
          ok;
     pageFooter(c, fonts, footerText(2));
@@ -158,22 +165,24 @@ struct Control {
     const char* action;
 };
 
-// One column of the controls table; returns false when an entry is too wide.
-bool controlColumn(Canvas& c, const PageFonts& fonts, int x, int baseline, int width,
+// One column of the controls table; false when an entry is too wide.
+bool controlColumn(Canvas& c, const PageFonts& fonts, int x, int baseline, int keyArea, int width,
                    const std::vector<Control>& controls)
 {
-    const int keyArea = 100;
     bool ok = true;
     for (const Control& control : controls) {
         int kx = x;
         for (size_t i = 0; i < control.keys.size(); ++i) {
             if (i > 0)
-                kx = fonts.small.draw(c, kx + 2, baseline, "/", textColour) + 3;
+                kx = fonts.small.draw(c, kx + 3, baseline, "/", textColour) + 3;
             kx += drawKeyCap(c, fonts.key, float(kx), float(baseline), control.keys[i]);
         }
-        ok = kx - x <= keyArea - 6 && ok;
+        if (kx - x > keyArea - 8) {
+            std::printf("page key column too narrow for: %s\n", control.action);
+            ok = false;
+        }
         ok = fitLine(c, fonts.body, x + keyArea, baseline, width - keyArea, control.action, textColour) && ok;
-        baseline += 23;
+        baseline += 22;
     }
     return ok;
 }
@@ -185,47 +194,50 @@ bool makeRadarPage(const PageFonts& fonts, const std::string& path)
     pageBackdrop(c, 31u, rgb(30, 150, 90), rgb(40, 70, 170));
     titleBar(c, fonts, "RADAR AND CONTROLS", accent);
 
-    panel(c, 16, 68, pageSize - 32, 206, accent);
+    panel(c, 16, 68, pageSize - 32, 214, accent);
+    // Patches on the near side of the tilted globe, in the colours the
+    // game uses: Earth, a fuel pod, Spiky, a Spam Bot, an Evil Eye, a moon.
     const RadarPatch patches[] = {
-        {5, 15, rgb(0, 204, 255)}, {3, 10, rgb(255, 255, 255)}, {7, 17, rgb(255, 255, 0)},
-        {4, 19, rgb(255, 0, 0)},   {8, 13, rgb(204, 0, 255)},   {2, 14, rgb(128, 128, 128)},
+        {5, 17, rgb(0, 204, 255)}, {3, 15, rgb(255, 255, 255)}, {7, 19, rgb(255, 255, 0)},
+        {4, 20, rgb(255, 0, 0)},   {8, 15, rgb(204, 0, 255)},   {2, 18, rgb(128, 128, 128)},
     };
-    drawRadarGlobe(c, 84, 166, 58, patches, int(sizeof(patches) / sizeof(patches[0])));
-    fonts.small.drawCentred(c, 84, 252, "3D Radar Scope", rgb(0, 204, 0));
+    drawRadarGlobe(c, 82, 160, 56, patches, int(sizeof(patches) / sizeof(patches[0])));
+    fonts.small.drawCentred(c, 82, 246, "3D Radar Scope", rgb(0, 204, 0));
     bool ok = true;
-    int x = 158, width = pageSize - x - 28;
+    const int x = 150, width = pageSize - x - 28;
     fonts.bold.draw(c, x, 92, "The 3D radar scope", rgb(255, 255, 255));
-    ok = fitParagraph(c, fonts.body, x, 115, width,
-                      "The globe in the lower right turns with your ship. Everything on it lights the patch "
-                      "in its direction: planets blue or orange, moons grey, fuel pods white, aliens in "
-                      "their colours from page 2. It shows direction, not distance.",
+    int baseline = 115;
+    ok = fitParagraph(c, fonts.body, x, baseline, width,
+                      "The globe in the lower right turns with your ship. Each thing on it lights the patch "
+                      "in its direction: planets blue or orange, moons grey, fuel pods white, aliens as on "
+                      "page 2. It shows direction, not distance.",
                       textColour, 6) &&
          ok;
-    int tx = fonts.body.draw(c, x, 115 + 6 * 19 + 8, "Press", textColour) + 6;
-    tx += drawKeyCap(c, fonts.key, float(tx), 115 + 6 * 19 + 8, "t") + 6;
-    ok = fitLine(c, fonts.body, tx, 115 + 6 * 19 + 8, pageSize - 28 - tx, "to step through the blips: each",
-                 textColour) &&
-         ok;
-    ok = fitParagraph(c, fonts.body, x, 115 + 7 * 19 + 10, width,
-                      "becomes your target, with its name, range and hull in the panel above the radar.",
-                      textColour, 2) &&
+    baseline += 6;
+    int tx = fonts.body.draw(c, x, baseline, "Press", textColour) + 6;
+    tx += drawKeyCap(c, fonts.key, float(tx), float(baseline), "t") + 6;
+    ok = fitLine(c, fonts.body, tx, baseline, pageSize - 28 - tx, "to step through the blips:", textColour) && ok;
+    baseline += fonts.body.lineHeight();
+    ok = fitParagraph(c, fonts.body, x, baseline, width,
+                      "each becomes your target, named in the panel above with its range and hull.", textColour,
+                      2) &&
          ok;
 
-    panel(c, 16, 282, pageSize - 32, 218, accent);
-    fonts.small.draw(c, 30, 303, "CONTROLS", rgb(120, 230, 150));
+    panel(c, 16, 288, pageSize - 32, 212, accent);
+    fonts.small.draw(c, 30, 308, "CONTROLS", rgb(120, 230, 150));
     const std::vector<Control> left = {
-        {{"mouse"}, "steer the ship"},   {{"left button"}, "fire / use weapon"},
+        {{"mouse"}, "steer the ship"},       {{"left button"}, "fire / use weapon"},
         {{"right button"}, "pick a target"}, {{"1"}, "particle beam"},
-        {{"2"}, "tractor beam"},           {{"3"}, "photon torpedo"},
-        {{"w", "s"}, "speed up / down"},   {{"a", "d"}, "roll"},
+        {{"2"}, "tractor beam"},             {{"3"}, "photon torpedo"},
+        {{"w", "s"}, "speed up / down"},     {{"a", "d"}, "roll"},
     };
     const std::vector<Control> right = {
-        {{"z"}, "back up"},           {{"r"}, "back to the start"},   {{"t"}, "next radar target"},
-        {{"space"}, "pause / resume"}, {{"i"}, "these help pages"},    {{"+", "-"}, "game faster / slower"},
+        {{"z"}, "back up"},            {{"r"}, "back to the start"}, {{"t"}, "next radar target"},
+        {{"space"}, "pause / resume"}, {{"i"}, "these help pages"},  {{"+", "-"}, "faster / slower"},
         {{"Esc"}, "quit"},
     };
-    ok = controlColumn(c, fonts, 30, 330, 244, left) && ok;
-    ok = controlColumn(c, fonts, 276, 330, 240, right) && ok;
+    ok = controlColumn(c, fonts, 28, 334, 114, 266, left) && ok;
+    ok = controlColumn(c, fonts, 300, 334, 64, 214, right) && ok;
     pageFooter(c, fonts, footerText(3));
     return writePPM(path, c) && ok;
 }
@@ -243,10 +255,10 @@ void drawStatusPanel(Canvas& c, const PageFonts& fonts, float x, float y)
     float gy = y + 14;
     for (const Gauge& g : {Gauge{"fuel", 0.75f, false}, Gauge{"hull", 0.4f, false}, Gauge{"speed", 0.3f, true}}) {
         fonts.small.draw(c, int(x + 8), int(gy + 10), g.label, rgb(200, 205, 225));
-        drawGauge(c, x + 54, gy, 92, 10, g.value, g.inverted);
+        drawGauge(c, x + 60, gy, 86, 10, g.value, g.inverted);
         gy += 26;
     }
-    fonts.bold.draw(c, int(x + 54), int(y + 100), " 12500", rgb(255, 255, 0));
+    fonts.bold.draw(c, int(x + 56), int(y + 100), " 12500", rgb(255, 255, 0));
     fonts.small.draw(c, int(x + 8), int(y + 100), "score", rgb(200, 205, 225));
 }
 
@@ -261,7 +273,8 @@ bool makeFuelPage(const PageFonts& fonts, const std::string& path)
 
     panel(c, 16, 68, pageSize - 32, 126, accent);
     drawStatusPanel(c, fonts, 26, 76);
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, 196, 94, pageSize - 196 - 28, "Fuel",
+    int baseline = 94;
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, 196, baseline, pageSize - 196 - 28, "Fuel",
                           "starts at three quarters. Each beam bolt burns a sip; a photon torpedo burns "
                           "a tenth of the tank and needs more than that left to launch.",
                           gold, textColour, 5) &&
@@ -273,10 +286,10 @@ bool makeFuelPage(const PageFonts& fonts, const std::string& path)
         const char* name;
         const char* use;
     };
-    int baseline = 226;
+    baseline = 226;
     for (const Weapon& w : {Weapon{"1", "particle beam:", "hold the left button to fire"},
                             Weapon{"2", "tractor beam:", "hold left on a thing to pull it in"},
-                            Weapon{"3", "photon torpedo:", "click a thing to send one after it"}}) {
+                            Weapon{"3", "photon torpedo:", "hold left on a thing to launch"}}) {
         int x = 30 + drawKeyCap(c, fonts.key, 30, float(baseline), w.key) + 10;
         x = fonts.bold.draw(c, x, baseline, w.name, rgb(255, 255, 255)) + 7;
         ok = fitLine(c, fonts.body, x, baseline, pageSize - 28 - x, w.use, textColour) && ok;
@@ -285,7 +298,8 @@ bool makeFuelPage(const PageFonts& fonts, const std::string& path)
 
     panel(c, 16, 294, pageSize - 32, 70, accent);
     drawFuelPod(c, 56, 329, 24);
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, 316, textW, "Plutonium pods",
+    baseline = 316;
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, "Plutonium pods",
                           "(white blips) fill your tank: fly into one or pull it in. Shoot one and it "
                           "becomes an atomic blast, and you lose 1000 points.",
                           gold, textColour, 3) &&
@@ -293,21 +307,57 @@ bool makeFuelPage(const PageFonts& fonts, const std::string& path)
 
     panel(c, 16, 370, pageSize - 32, 70, accent);
     drawBurst(c, 56, 405, 20, rgb(255, 90, 30));
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, 392, textW, "Hull",
-                          "damage: a collision costs a quarter and knocks you back, alien fire a tenth, your "
-                          "own torpedo half, an atomic blast worse. Empty hull: game over.",
+    baseline = 392;
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, "Hull",
+                          "damage: collisions cost a quarter, alien fire a tenth, your own torpedo half, "
+                          "atomic blasts far more. Empty hull: game over.",
                           gold, textColour, 3) &&
          ok;
 
     panel(c, 16, 446, pageSize - 32, 54, accent);
     drawTreasure(c, 42, 473, 15);
     drawCoins(c, 74, 473, 15);
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, 467, textW, "Treasure",
+    baseline = 467;
+    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, "Treasure",
                           "2500 points, coins 500: fly into them. Shooting planets and moons costs 10000.",
                           gold, textColour, 2) &&
          ok;
     pageFooter(c, fonts, footerText(4));
     return writePPM(path, c) && ok;
+}
+
+// A small ringed world for the credits page.
+void ringedPlanet(Canvas& c, float px, float py, float pr)
+{
+    const float ringA = pr * 1.8f, ringB = pr * 0.4f, tilt = 0.28f;
+    const float ca = std::cos(tilt), sa = std::sin(tilt);
+    // The ring in its own frame: u along its long axis, v across; v > 0 is
+    // the near half, drawn over the planet.
+    auto ring = [&](bool nearHalf) {
+        auto inside = [=](float x, float y) {
+            float dx = x - px, dy = y - py;
+            float u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
+            float outer = (u * u) / (ringA * ringA) + (v * v) / (ringB * ringB);
+            float inner = (u * u) / (ringA * ringA * 0.72f) + (v * v) / (ringB * ringB * 0.72f);
+            return outer <= 1.0f && inner > 1.0f && ((v > 0) == nearHalf);
+        };
+        fillShape(c, px - ringA - 2, py - ringA - 2, px + ringA + 2, py + ringA + 2, inside,
+                  [=](float x, float y) {
+                      float d = std::hypot(x - px, (y - py) / 0.4f) / ringA;
+                      return mix(rgb(150, 120, 90), rgb(240, 215, 170), 0.5f + 0.5f * std::sin(d * 40.0f));
+                  },
+                  0.85f);
+    };
+    glow(c, px, py, pr * 2.5f, rgb(255, 170, 90), 0.25f);
+    ring(false);
+    fillShape(c, px - pr - 1, py - pr - 1, px + pr + 1, py + pr + 1,
+              [=](float x, float y) { return std::hypot(x - px, y - py) <= pr; },
+              [=](float x, float y) {
+                  float band = std::sin(y * 0.45f + 2.0f * fractalNoise(x * 0.05f, y * 0.05f, 61u, 3));
+                  Colour base = mix(rgb(200, 120, 60), rgb(240, 200, 140), band * 0.5f + 0.5f);
+                  return litSurface((x - px) / pr, (y - py) / pr, base, 0.3f);
+              });
+    ring(true);
 }
 
 bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const std::string& path)
@@ -320,32 +370,7 @@ bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const s
     Font sub(fontDir, "DejaVuSans.ttf", 20);
     if (!hero.ok() || !sub.ok())
         return false;
-    // A small ringed world in the corner for company.
-    const float px = 456, py = 124, pr = 28;
-    auto ring = [&](bool frontHalf) {
-        const int steps = 60;
-        for (int i = 0; i < steps; ++i) {
-            float t0 = 6.2831853f * i / steps, t1 = 6.2831853f * (i + 1) / steps;
-            if ((std::sin((t0 + t1) * 0.5f) > 0) != frontHalf)
-                continue;
-            auto at = [&](float t) {
-                float x = 50 * std::cos(t), y = 11 * std::sin(t);
-                return Point{px + x * 0.96f - y * 0.28f, py + x * 0.28f + y * 0.96f};
-            };
-            Point a = at(t0), b = at(t1);
-            drawLine(c, a.x, a.y, b.x, b.y, 3.0f, rgb(230, 200, 150), 0.7f);
-        }
-    };
-    glow(c, px, py, 70, rgb(255, 170, 90), 0.25f);
-    ring(false);
-    fillShape(c, px - pr - 1, py - pr - 1, px + pr + 1, py + pr + 1,
-              [=](float x, float y) { return std::hypot(x - px, y - py) <= pr; },
-              [=](float x, float y) {
-                  float band = std::sin(y * 0.45f + 2.0f * fractalNoise(x * 0.05f, y * 0.05f, 61u, 3));
-                  Colour base = mix(rgb(200, 120, 60), rgb(240, 200, 140), band * 0.5f + 0.5f);
-                  return litSurface((x - px) / pr, (y - py) / pr, base, 0.3f);
-              });
-    ring(true);
+    ringedPlanet(c, 458, 122, 26);
     chromeText(c, hero, pageSize / 2, 150, "Quox", blueChrome());
 
     bool ok = true;
@@ -357,9 +382,8 @@ bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const s
         fonts.bold.drawCentred(c, pageSize / 2, baseline, item, rgb(255, 255, 255));
         baseline += 27;
     }
-    ok = fitParagraph(c, fonts.body, 40, 442, pageSize - 80,
-                      "Every picture in the game comes from its own generator.", rgb(190, 198, 225), 1) &&
-         ok;
+    std::string note = "Every picture in the game comes from its own generator.";
+    ok = fitCentred(c, fonts.body, pageSize / 2, 442, pageSize - 60, note, rgb(190, 198, 225)) && ok;
     fonts.bold.drawCentred(c, pageSize / 2, 482, "press any key", gold);
     pageFooter(c, fonts, footerText(5));
     return writePPM(path, c) && ok;
