@@ -140,6 +140,21 @@ double pixelRadius(double r, double d)
     return std::tan(angle) / std::tan(FOVY * M_PI / 360.0) * (HEIGHT / 2.0);
 }
 
+// Uploads RGB texels (top row first, as the game's pictures are) into a new
+// texture name.
+GLuint makeTexture(int w, int h, const std::vector<unsigned char>& texels, GLint filter)
+{
+    GLuint name;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
 // A texture whose upper half (small t, the north) is red and lower half blue.
 GLuint twoHalvesTexture()
 {
@@ -147,19 +162,10 @@ GLuint twoHalvesTexture()
     std::vector<unsigned char> texels;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            bool north = y < h / 2;
-            texels.insert(texels.end(), {north ? (unsigned char)255 : (unsigned char)0, 0,
-                                         north ? (unsigned char)0 : (unsigned char)255});
+            const unsigned char north = y < h / 2 ? 255 : 0;
+            texels.insert(texels.end(), {north, 0, (unsigned char)(255 - north)});
         }
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
+    return makeTexture(w, h, texels, GL_NEAREST);
 }
 
 // A made-up planet map for the screenshot: oceans, ragged continents and
@@ -178,15 +184,7 @@ GLuint planetTexture()
             else if (land > 0.5) r = 60, g = 140, b = 50;
             texels.insert(texels.end(), {r, g, b});
         }
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
+    return makeTexture(w, h, texels, GL_LINEAR);
 }
 
 int countLists()
