@@ -72,7 +72,7 @@ void fillCentresAndNormals()
 void pentagonRing(int ring, float z, float radius, float startAngle, float corners[4][5][3])
 {
     for (int p = 0; p < 5; ++p) {
-        float a = startAngle + p * 2.0f * PI / 5.0f;
+        float a = startAngle + float(p) * 2.0f * PI / 5.0f;
         corners[ring][p][0] = radius * std::cos(a);
         corners[ring][p][1] = radius * std::sin(a);
         corners[ring][p][2] = z;
@@ -97,7 +97,7 @@ unsigned int buildDodecahedron()
         // The texture angle steps by 30 degrees, not the 72 between corners,
         // so every face shows the same slice of the texture.
         for (int k = 0; k < 5; ++k) {
-            float a = k * PI / 6.0f;
+            float a = float(k) * PI / 6.0f;
             glTexCoord2f(0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a));
             glVertex3fv(dodecahedronFaces[u][k]);
         }
