@@ -273,18 +273,19 @@ Canvas gold()
     HeightField hf(c.width, c.height);
     Random rng(307);
     std::vector<Pt> dents;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 110; ++i)
         dents.push_back({rng.range(0, 128), rng.range(0, 128)});
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
             float nearest = 1e9f;
             for (const Pt& d : dents)
                 nearest = std::min(nearest, wrappedDistance(float(x), float(y), d.x, d.y, 128, 128));
-            hf.at(x, y) = std::sqrt(nearest) * 1.1f + 2.0f * tiledNoise(float(x) / 16, float(y) / 16, 8, 8, 311, 4);
+            // Each hammer blow leaves a shallow round dish.
+            hf.at(x, y) = nearest * nearest * 0.03f + 1.5f * tiledNoise(float(x) / 16, float(y) / 16, 8, 8, 311, 3);
             float tone = tiledNoise(float(x) / 32, float(y) / 32, 4, 4, 313, 3);
             c.at(x, y) = mix(rgb(196, 140, 30), rgb(236, 186, 60), tone);
         }
-    shade(c, hf, 1.0f, 0.45f, 0.0f, 1.0f, true);
+    shade(c, hf, 1.0f, 0.4f, 0.7f, 18.0f, true);
     // A warm sheen: the brightest spots bloom towards pale yellow.
     for (Colour& p : c.pixels) {
         float bright = std::max(0.0f, p.r - 0.85f) * 3.0f;
@@ -308,15 +309,15 @@ Canvas tartan()
     const Colour black = rgb(16, 16, 18), yellow = rgb(238, 200, 40), white = rgb(236, 234, 226);
     const std::vector<Thread> sett = {{red, 24}, {black, 4}, {green, 14}, {yellow, 2}, {green, 14},
                                       {black, 4}, {red, 8},  {navy, 12}, {white, 2},  {navy, 12},
-                                      {red, 8},  {black, 4}, {green, 6},  {black, 4}};  // 128 threads
+                                      {red, 8},  {black, 4}, {green, 16}, {black, 4}};  // 128 threads
     std::vector<Colour> weft;
     for (const Thread& t : sett)
         weft.insert(weft.end(), size_t(t.count), t.colour);
     Canvas c(128, 128);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            Colour warpColour = weft[size_t(x * 2 % 128)];
-            Colour weftColour = weft[size_t(y)];
+            Colour warpColour = weft[size_t(x * 2) % weft.size()];
+            Colour weftColour = weft[size_t(y) % weft.size()];
             // A 2/2 twill: each thread passes over two and under two, the
             // pattern stepping one thread per row into diagonals.
             bool warpOnTop = ((x + y) & 3) < 2;

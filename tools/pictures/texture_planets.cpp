@@ -47,7 +47,7 @@ std::vector<Crater> scatterCraters(Random& rng, int count, float minDeg, float m
         float lon = rng.range(0, 2 * kPi);
         float lat = std::asin(rng.range(-1, 1));  // even over the sphere's area
         float u = rng.uniform();
-        float r = minDeg * std::pow(maxDeg / minDeg, u * u * u) * kDeg;
+        float r = minDeg * std::pow(maxDeg / minDeg, u * u * u * u) * kDeg;
         craters.push_back({lon, lat, r});
     }
     return craters;
@@ -157,7 +157,7 @@ Canvas moon()
         }
     HeightField hf(c.width, c.height);
     Random rng(71);
-    std::vector<Crater> craters = scatterCraters(rng, 420, 1.0f, 11.0f);
+    std::vector<Crater> craters = scatterCraters(rng, 380, 0.9f, 12.0f);
     // A few young craters throw bright rays across whatever lies around them.
     std::vector<Crater> rayed(craters.begin(), craters.begin() + 3);
     for (Crater& cr : rayed)
@@ -168,7 +168,7 @@ Canvas moon()
             float ray = std::pow(fractal3(times(p, 30), 73 + uint32_t(i), 2), 3.0f) * 2.5f;
             c.blend(x, y, rgb(235, 232, 225), clamp01(ray * (1.0f - d) * (1.0f - d)));
         });
-    stampCraters(c, hf, craters, 0.32f, [&](int x, int y, float d, const Crater&) {
+    stampCraters(c, hf, craters, 0.26f, [&](int x, int y, float d, const Crater&) {
         if (d < 1.1f)
             c.at(x, y) = scaled(c.at(x, y), 1.04f);
     });
@@ -184,8 +184,8 @@ Colour jupiterBand(float latDeg)
 {
     static const std::vector<std::pair<float, Colour>> stops = {
         {90, rgb(128, 122, 118)}, {64, rgb(140, 128, 116)}, {55, rgb(190, 168, 142)}, {45, rgb(164, 128, 100)},
-        {36, rgb(222, 206, 180)}, {27, rgb(212, 188, 156)}, {20, rgb(150, 92, 60)},   {9, rgb(166, 104, 70)},
-        {5, rgb(236, 226, 206)},  {-4, rgb(230, 214, 188)}, {-8, rgb(182, 116, 76)},  {-17, rgb(168, 108, 72)},
+        {36, rgb(222, 206, 180)}, {27, rgb(212, 188, 156)}, {20, rgb(140, 80, 50)},   {9, rgb(158, 94, 62)},
+        {5, rgb(236, 226, 206)},  {-4, rgb(230, 214, 188)}, {-8, rgb(172, 104, 66)},  {-17, rgb(156, 96, 62)},
         {-20, rgb(238, 224, 198)}, {-28, rgb(228, 208, 176)}, {-32, rgb(172, 132, 102)}, {-38, rgb(214, 194, 168)},
         {-47, rgb(176, 146, 120)}, {-55, rgb(196, 176, 152)}, {-64, rgb(142, 128, 116)}, {-90, rgb(128, 122, 118)},
     };
@@ -202,7 +202,7 @@ struct Storm {
 Canvas jupiter()
 {
     Canvas c(512, 256);
-    const Storm great{230, -22, 17, 8.0f, rgb(196, 98, 64), rgb(224, 168, 128)};
+    const Storm great{230, -22, 19, 9.0f, rgb(196, 98, 64), rgb(224, 168, 128)};
     const std::vector<Storm> ovals = {
         {40, -41, 4.5f, 2.6f, rgb(246, 240, 230), rgb(214, 192, 166)},
         {100, -42, 4.0f, 2.4f, rgb(246, 240, 230), rgb(214, 192, 166)},
@@ -233,7 +233,7 @@ Canvas jupiter()
             float tLat = dLon * 0.5f * sa + dLat * ca;
             sampleLat = mix1(sampleLat, great.lat + tLat + turbulence * 0.3f, smoothstep(2.5f, 1.0f, r));
             Colour colour = jupiterBand(std::clamp(sampleLat, -90.0f, 90.0f));
-            colour = scaled(colour, 0.84f + 0.32f * fractal3(fine, 89, 4));
+            colour = scaled(colour, 1.0f + 0.5f * (fractal3(fine, 89, 4) - 0.5f));
             if (r < 1.25f) {
                 float ring = 0.5f + 0.5f * std::sin(r * 14.0f + turbulence * 0.8f);
                 Colour storm = mix(great.core, great.rim, smoothstep(0.2f, 1.0f, r) * 0.7f + 0.3f * ring * r);
@@ -293,7 +293,7 @@ Canvas europa()
                 float line = 1.0f - smoothstep(k.width - kSoft, k.width + kSoft, centre);
                 line *= k.width < 0.01f ? 0.7f : 1.0f;
                 float fadeOut = smoothstep(std::cos(k.reach), std::cos(k.reach * 0.8f), dot(p, k.centre));
-                ice = mix(ice, rgb(132, 72, 44), 0.85f * line * fadeOut);
+                ice = mix(ice, k.doubled ? rgb(150, 84, 52) : rgb(124, 70, 46), 0.7f * line * fadeOut);
             }
             c.at(x, y) = ice;
         }
@@ -341,9 +341,15 @@ Canvas ganymede()
         Vec3 seed, axis;
     };
     std::vector<Tract> tracts;
-    for (int i = 0; i < 18; ++i)
-        tracts.push_back({normalised({rng.range(-1, 1), rng.range(-1, 1), rng.range(-1, 1)}),
-                          normalised({rng.range(-1, 1), rng.range(-1, 1), rng.range(-1, 1)})});
+    for (int i = 0; i < 30; ++i) {
+        Vec3 seed = normalised({rng.range(-1, 1), rng.range(-1, 1), rng.range(-1, 1)});
+        Vec3 other = normalised({rng.range(-1, 1), rng.range(-1, 1), rng.range(-1, 1)});
+        // An axis lying in the surface at the seed makes the grooves run in
+        // near-parallel lines there rather than in rings round a point.
+        Vec3 axis = normalised({seed.y * other.z - seed.z * other.y, seed.z * other.x - seed.x * other.z,
+                                seed.x * other.y - seed.y * other.x});
+        tracts.push_back({seed, axis});
+    }
     HeightField hf(c.width, c.height);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
@@ -353,7 +359,7 @@ Canvas ganymede()
             for (const Tract& t : tracts)
                 if (dot(wp, t.seed) > dot(wp, nearest->seed))
                     nearest = &t;
-            float groove = 0.5f + 0.5f * std::sin(dot(p, nearest->axis) * 90.0f + fractal3(times(p, 6), 151, 3) * 9);
+            float groove = 0.5f + 0.5f * std::sin(dot(p, nearest->axis) * 110.0f + fractal3(times(p, 6), 151, 3) * 4);
             groove *= smoothstep(0.35f, 0.6f, fractal3(times(p, 5), 153, 3));  // grooves come and go
             float dark = smoothstep(0.5f, 0.56f, fractal3(times(p, 2.2f), 157, 5));
             Colour light = scaled(rgb(178, 172, 160), 0.92f + 0.14f * groove);
@@ -393,11 +399,11 @@ Canvas io()
             c.at(x, y) = scaled(colour, 0.92f + 0.16f * fractal3(times(p, 22), 181, 3));
         }
     Random rng(191);
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < 40; ++i) {
         float lon = rng.range(0, 2 * kPi), lat = std::asin(rng.range(-0.9f, 0.9f));
-        float core = rng.range(1.4f, 3.6f) * kDeg;
-        bool plume = rng.uniform() < 0.25f;
-        float halo = core * (plume ? rng.range(4.0f, 5.5f) : rng.range(2.0f, 3.2f));
+        float core = rng.range(1.5f, 4.5f) * kDeg;
+        bool plume = i % 6 == 0;
+        float halo = core * (plume ? rng.range(4.0f, 5.0f) : rng.range(2.2f, 3.5f));
         forEachNearPixel(c, lon, lat, halo, [&](int x, int y, float d) {
             float rd = d * halo / core;  // distance in core radii
             if (plume)  // a ring of red fallout around the vent
