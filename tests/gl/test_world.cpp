@@ -24,6 +24,7 @@
 #include "entities/entity.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
+#include "shell/frame.h"
 #include "ship/ship.h"
 
 namespace fs = std::filesystem;
@@ -480,18 +481,7 @@ void setUpMainView(const Ship& ship)
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    const GLfloat place[4] = {0.0f, 1000.0f, 0.0f, 1.0f};
-    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glLightfv(GL_LIGHT1, GL_POSITION, place);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, white);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, white);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_LIGHTING);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, white);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
+    setupLighting();   // the game's own light and material
     glShadeModel(GL_SMOOTH);
     glEnable(GL_NORMALIZE);
 }
