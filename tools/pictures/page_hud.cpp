@@ -81,10 +81,10 @@ bool makeHudMask(const std::string& path)
     fillRoundRect(c, 22, 22, 212, 212, 12, {0, 0, 0});
     // Corner brackets reaching into the view.
     for (int corner = 0; corner < 4; ++corner) {
-        float x = (corner % 2) ? 234.0f : 22.0f, y = (corner / 2) ? 234.0f : 22.0f;
+        float x = (corner % 2) ? 222.0f : 34.0f, y = (corner / 2) ? 222.0f : 34.0f;
         float dx = (corner % 2) ? -1.0f : 1.0f, dy = (corner / 2) ? -1.0f : 1.0f;
-        drawLine(c, x, y, x + dx * 40, y, 4, {1, 1, 1});
-        drawLine(c, x, y, x, y + dy * 40, 4, {1, 1, 1});
+        drawLine(c, x, y, x + dx * 30, y, 3, {1, 1, 1});
+        drawLine(c, x, y, x, y + dy * 30, 3, {1, 1, 1});
     }
     return writePPM(path, c);
 }

@@ -1,0 +1,212 @@
+// The instruction pages, the game-over picture, the question mark and the
+// panel pictures as the game reads them: the generator is run into a fresh
+// directory and its pictures are checked through the game's own reader.
+// Runs from the build directory, where the generator lives in tools/.
+#include "images/ppm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kFontDir = "/usr/share/fonts/truetype/dejavu";
+
+std::string runGenerator(const std::string& name)
+{
+    std::string dir = ::testing::TempDir() + "quox_pages_" + std::to_string(getpid()) + "_" + name;
+    mkdir(dir.c_str(), 0755);
+    std::string command = "tools/quoxpics " + dir + " " + kFontDir + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the generator failed: " << command;
+    return dir;
+}
+
+const std::string& generated()
+{
+    static const std::string dir = runGenerator("a");
+    return dir;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool loaded() const { return !rgb.empty(); }
+    // yTop counts from the top as the game shows the picture: the game takes
+    // the file's first row as the bottom row.
+    const unsigned char* at(int x, int yTop) const { return &rgb[(size_t(height - 1 - yTop) * width + x) * 3]; }
+    int red(int x, int y) const { return at(x, y)[0]; }
+    int green(int x, int y) const { return at(x, y)[1]; }
+    int blue(int x, int y) const { return at(x, y)[2]; }
+    int brightness(int x, int y) const { return (red(x, y) + green(x, y) + blue(x, y)) / 3; }
+};
+
+Picture load(const std::string& file)
+{
+    Picture p;
+    int components = 0;
+    std::unique_ptr<unsigned char[]> data(readPPM((generated() + "/" + file).c_str(), p.width, p.height, components));
+    if (data && components == 3)
+        p.rgb.assign(data.get(), data.get() + size_t(p.width) * p.height * 3);
+    return p;
+}
+
+std::vector<unsigned char> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Box {
+    int x0, y0, x1, y1;  // yTop coordinates, x1 and y1 exclusive
+};
+
+double meanBrightness(const Picture& p, Box b)
+{
+    double sum = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x)
+            sum += p.brightness(x, y);
+    return sum / double((b.x1 - b.x0) * (b.y1 - b.y0));
+}
+
+int countBright(const Picture& p, Box b, int threshold)
+{
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x)
+            n += p.brightness(x, y) > threshold ? 1 : 0;
+    return n;
+}
+
+// The same box mirrored top to bottom: where it would land if the picture
+// were written the wrong way up.
+Box mirrored(const Picture& p, Box b) { return {b.x0, p.height - b.y1, b.x1, p.height - b.y0}; }
+
+struct Expected {
+    const char* file;
+    int width, height;
+};
+
+const std::vector<Expected> kPictures = {
+    {"instrux/title.ppm", 540, 540},   {"instrux/aliens.ppm", 540, 540},  {"instrux/radar.ppm", 540, 540},
+    {"instrux/fuel.ppm", 540, 540},    {"instrux/credits.ppm", 540, 540}, {"ppm/gameover.ppm", 420, 300},
+    {"ppm/qmark.ppm", 24, 32},         {"ppm/HudMask1024.ppm", 256, 256}, {"ppm/Hud1024.ppm", 256, 256},
+    {"ppm/RightBack1024.ppm", 256, 256}, {"ppm/instrux1.ppm", 256, 256},
+};
+
+const std::vector<std::string> kPagesWithTitleBar = {"instrux/aliens.ppm", "instrux/radar.ppm", "instrux/fuel.ppm",
+                                                     "instrux/credits.ppm"};
+
+}  // namespace
+
+TEST(Pages, EveryPictureReadsAtItsSizeAndIsNotBlank)
+{
+    for (const Expected& e : kPictures) {
+        SCOPED_TRACE(e.file);
+        Picture p = load(e.file);
+        ASSERT_TRUE(p.loaded());
+        EXPECT_EQ(p.width, e.width);
+        EXPECT_EQ(p.height, e.height);
+        int lo = 255, hi = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                lo = std::min(lo, p.brightness(x, y));
+                hi = std::max(hi, p.brightness(x, y));
+            }
+        EXPECT_GT(hi - lo, 100);
+    }
+}
+
+TEST(Pages, TitleBarIsAtTheTopAsTheGameShowsIt)
+{
+    const Box bar = {40, 22, 500, 52};
+    for (const std::string& file : kPagesWithTitleBar) {
+        SCOPED_TRACE(file);
+        Picture p = load(file);
+        ASSERT_TRUE(p.loaded());
+        // The bar is a solid coloured band with white lettering; the
+        // mirrored band is dark space with the thin footer line.
+        EXPECT_GT(meanBrightness(p, bar), meanBrightness(p, mirrored(p, bar)) + 40);
+        EXPECT_GT(countBright(p, bar, 235), 300);
+    }
+}
+
+TEST(Pages, TitlePageShowsTheNameHighAndThePlanetLow)
+{
+    Picture p = load("instrux/title.ppm");
+    ASSERT_TRUE(p.loaded());
+    const Box name = {60, 100, 480, 215};
+    EXPECT_GT(countBright(p, name, 200), 5000);
+    EXPECT_LT(countBright(p, mirrored(p, name), 200), countBright(p, name, 200) / 4);
+    // The planet along the bottom is blue, lit along its rim.
+    double red = 0, blue = 0;
+    for (int x = 0; x < p.width; ++x) {
+        red += p.red(x, 470);
+        blue += p.blue(x, 470);
+    }
+    EXPECT_GT(blue, red * 1.3);
+}
+
+TEST(Pages, QuestionMarkIsYellowOnBlack)
+{
+    Picture p = load("ppm/qmark.ppm");
+    ASSERT_TRUE(p.loaded());
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}})
+        EXPECT_LT(p.brightness(x, y), 10) << "corner " << x << "," << y;
+    int yellow = 0, blue = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            yellow += (p.red(x, y) > 220 && p.green(x, y) > 220 && p.blue(x, y) < 60) ? 1 : 0;
+            blue += p.blue(x, y) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(yellow, 40);
+    EXPECT_EQ(blue, 0);
+    // The hook of the mark is wider than its dot: more ink in the upper half.
+    EXPECT_GT(countBright(p, {0, 0, p.width, p.height / 2}, 120),
+              countBright(p, {0, p.height / 2, p.width, p.height}, 120));
+}
+
+TEST(Pages, GameOverLettersAreBrightAcrossTheMiddle)
+{
+    Picture p = load("ppm/gameover.ppm");
+    ASSERT_TRUE(p.loaded());
+    const Box letters = {30, 100, 390, 160};
+    EXPECT_GT(countBright(p, letters, 200), 1500);
+    EXPECT_LT(countBright(p, mirrored(p, letters), 200), countBright(p, letters, 200) / 3);
+    // Fiery, not cold: red outweighs blue in the lettering.
+    double red = 0, blue = 0;
+    for (int y = letters.y0; y < letters.y1; ++y)
+        for (int x = letters.x0; x < letters.x1; ++x) {
+            red += p.red(x, y);
+            blue += p.blue(x, y);
+        }
+    EXPECT_GT(red, blue * 1.5);
+}
+
+TEST(Pages, HudMaskIsAWhiteFrameAroundABlackView)
+{
+    Picture p = load("ppm/HudMask1024.ppm");
+    ASSERT_TRUE(p.loaded());
+    EXPECT_GT(p.brightness(12, 128), 250);
+    EXPECT_GT(p.brightness(128, 12), 250);
+    EXPECT_LT(p.brightness(128, 128), 5);
+}
+
+TEST(Pages, SecondRunWritesTheSameBytes)
+{
+    std::string again = runGenerator("b");
+    for (const Expected& e : kPictures) {
+        SCOPED_TRACE(e.file);
+        std::vector<unsigned char> first = fileBytes(generated() + "/" + e.file);
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(first == fileBytes(again + "/" + e.file));
+    }
+}
