@@ -249,12 +249,12 @@ Canvas eggShell()
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
             float n = tiledNoise(float(x) / 32, float(y) / 32, 4, 4, 283, 5);
-            c.at(x, y) = mix(rgb(206, 226, 190), rgb(236, 232, 206), n);
+            Colour shell = mix(rgb(206, 226, 190), rgb(236, 232, 206), n);
+            // Soft, cloudy mottling under the speckles.
+            float blotch = tiledNoise(float(x) / 16, float(y) / 16, 8, 8, 287, 4);
+            c.at(x, y) = mix(shell, rgb(150, 172, 120), 0.55f * smoothstep(0.55f, 0.75f, blotch));
         }
     Random rng(293);
-    for (int i = 0; i < 14; ++i)
-        tiledEllipse(c, rng.range(0, 128), rng.range(0, 128), rng.range(5, 11), rng.range(4, 9), rgb(150, 170, 120),
-                     0.35f);
     for (int i = 0; i < 260; ++i) {
         float r = rng.uniform() < 0.85f ? rng.range(0.5f, 1.4f) : rng.range(1.6f, 3.2f);
         Colour speck = mix(rgb(80, 40, 70), rgb(60, 80, 40), rng.uniform());
@@ -268,28 +268,23 @@ Canvas eggShell()
 
 Canvas gold()
 {
-    // Hammered gold, tiled so it wraps the treasure ball.
+    // Polished, gently rippled gold, tiled so it wraps the treasure ball.
     Canvas c(128, 128);
     HeightField hf(c.width, c.height);
-    Random rng(307);
-    std::vector<Pt> dents;
-    for (int i = 0; i < 110; ++i)
-        dents.push_back({rng.range(0, 128), rng.range(0, 128)});
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            float nearest = 1e9f;
-            for (const Pt& d : dents)
-                nearest = std::min(nearest, wrappedDistance(float(x), float(y), d.x, d.y, 128, 128));
-            // Each hammer blow leaves a shallow round dish.
-            hf.at(x, y) = nearest * nearest * 0.03f + 1.5f * tiledNoise(float(x) / 16, float(y) / 16, 8, 8, 311, 3);
+            float swell = tiledNoise(float(x) / 32, float(y) / 32, 4, 4, 311, 3);
+            float ripple = tiledNoise(float(x) / 8, float(y) / 8, 16, 16, 307, 2);
+            hf.at(x, y) = 40.0f * swell + 4.0f * ripple;
             float tone = tiledNoise(float(x) / 32, float(y) / 32, 4, 4, 313, 3);
-            c.at(x, y) = mix(rgb(196, 140, 30), rgb(236, 186, 60), tone);
+            c.at(x, y) = mix(rgb(190, 128, 16), rgb(232, 178, 44), tone);
         }
-    shade(c, hf, 1.0f, 0.4f, 0.7f, 18.0f, true);
-    // A warm sheen: the brightest spots bloom towards pale yellow.
+    shade(c, hf, 1.0f, 0.5f, 0.0f, 1.0f, true);
+    // Gold reflects in its own colour: the brightest slopes bloom towards a
+    // pale yellow rather than white.
     for (Colour& p : c.pixels) {
-        float bright = std::max(0.0f, p.r - 0.85f) * 3.0f;
-        p = mix(p, rgb(255, 244, 180), clamp01(bright));
+        float bright = std::max(0.0f, p.r - 0.8f) * 3.0f;
+        p = mix(p, rgb(255, 240, 170), clamp01(bright));
     }
     return c;
 }
@@ -355,7 +350,7 @@ Canvas lumpySilver()
             float tint = tiledNoise(float(x) / 32, float(y) / 32, 4, 4, 347, 3);
             c.at(x, y) = mix(rgb(150, 154, 164), rgb(200, 204, 212), tint);
         }
-    shade(c, hf, 0.6f, 0.35f, 0.9f, 24.0f, true);
+    shade(c, hf, 0.6f, 0.4f, 0.6f, 24.0f, true);
     return c;
 }
 
