@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,10 +20,22 @@ namespace {
 
 const char* const kFontDir = "/usr/share/fonts/truetype/dejavu";
 
+// Removes the generator's output directories when the test program ends.
+struct OutputDirs {
+    std::vector<std::string> dirs;
+    ~OutputDirs()
+    {
+        for (const std::string& d : dirs)
+            std::filesystem::remove_all(d);
+    }
+};
+
 std::string runGenerator(const std::string& name)
 {
+    static OutputDirs outputs;
     std::string dir = ::testing::TempDir() + "quox_textures_" + std::to_string(getpid()) + "_" + name;
     mkdir(dir.c_str(), 0755);
+    outputs.dirs.push_back(dir);
     std::string command = "tools/quoxpics " + dir + " " + kFontDir + " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the generator failed: " << command;
     return dir;
