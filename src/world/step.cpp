@@ -218,6 +218,8 @@ void World::damageEntity(float amount, Entity* e)
 
 void World::hitShip(float damage)
 {
+    if (!ship)
+        return;
     ship->damage(damage);
     Entity* flash = new TranslucentSphere("Flash", Vector(1.0f, 0.0f, 0.0f, 0.5f), 1.0f, 0.0f);
     flash->setPosition(ship->position());

@@ -53,12 +53,17 @@ bool World::hasEntity(int id) const
     return id >= 0 && id < entityCount;
 }
 
-// Every list is as long as the table, so it can only overflow when someone
-// adds an entity twice; such an addition is refused like a full table.
+// A list holds an entity at most once: removal takes out one entry, so a
+// second one would be left pointing at a deleted entity. Every list is as
+// long as the table, so with that rule it can only fill up with entities
+// that are not in the table; those additions are refused like a full table.
 bool World::appendTo(Entity** list, int& count, Entity* e)
 {
     if (!e)
         return false;
+    for (int i = 0; i < count; ++i)
+        if (list[i] == e)
+            return false;
     if (count >= MAX_ENTITIES) {
         std::printf("World: list full, %s left out\n", e->name());
         return false;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,15 +194,39 @@ TEST_F(WorldContainer, GroupThatDoesNotFitIsRefusedWhole)
     EXPECT_EQ(world.allocIds(8), 120);
 }
 
-TEST_F(WorldContainer, ListsNeverGrowPastTheirArrays)
+TEST_F(WorldContainer, ListsHoldAnEntityOnce)
 {
     Probe* p = add("p");
-    testing::internal::CaptureStdout();
-    for (int i = 0; i < World::MAX_ENTITIES + 5; ++i)
+    Probe* q = add("q");
+    for (int i = 0; i < 3; ++i) {
         world.addCollider(p);
+        world.addToRadar(p);
+        world.addPlanet(p);
+    }
+    world.addCollider(q);
+    EXPECT_EQ(world.colliderCount, 2);
+    EXPECT_EQ(world.radarCount, 1);
+    EXPECT_EQ(world.planetCount, 1);
+    world.removeEntity(world.indexOf(p));
+    EXPECT_FALSE(listHas(world.colliders, world.colliderCount, p));
+    EXPECT_EQ(world.colliderCount, 1);
+    EXPECT_EQ(world.radarCount, 0);
+    EXPECT_EQ(world.planetCount, 0);
+}
+
+TEST_F(WorldContainer, ListsNeverGrowPastTheirArrays)
+{
+    // Entities outside the table are the only way to overfill a list.
+    std::vector<std::unique_ptr<Probe>> outsiders;
+    for (int i = 0; i < World::MAX_ENTITIES + 1; ++i)
+        outsiders.push_back(std::make_unique<Probe>("outsider"));
+    testing::internal::CaptureStdout();
+    for (auto& o : outsiders)
+        world.addCollider(o.get());
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(world.colliderCount, World::MAX_ENTITIES);
-    EXPECT_NE(out.find("World: list full, p left out\n"), std::string::npos);
+    EXPECT_EQ(out, "World: list full, outsider left out\n");
+    EXPECT_FALSE(listHas(world.colliders, world.colliderCount, outsiders.back().get()));
     world.addToRadar(nullptr);
     EXPECT_EQ(world.radarCount, 0);
 }
