@@ -86,9 +86,33 @@ int countBright(const Picture& p, Box b, int threshold)
     return n;
 }
 
+struct ChannelSums {
+    double red = 0, blue = 0;
+};
+
+ChannelSums channelSums(const Picture& p, Box b)
+{
+    ChannelSums sums;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) {
+            sums.red += p.red(x, y);
+            sums.blue += p.blue(x, y);
+        }
+    return sums;
+}
+
 // The same box mirrored top to bottom: where it would land if the picture
 // were written the wrong way up.
 Box mirrored(const Picture& p, Box b) { return {b.x0, p.height - b.y1, b.x1, p.height - b.y0}; }
+
+// Lettering in the box: at least minimum bright pixels there, and at most
+// a fraction of that in the mirrored box.
+void expectBrightHereNotMirrored(const Picture& p, Box b, int minimum, int fraction)
+{
+    int here = countBright(p, b, 200);
+    EXPECT_GT(here, minimum);
+    EXPECT_LT(countBright(p, mirrored(p, b), 200), here / fraction);
+}
 
 struct Expected {
     const char* file;
@@ -143,23 +167,19 @@ TEST(Pages, TitlePageShowsTheNameHighAndThePlanetLow)
 {
     Picture p = load("instrux/title.ppm");
     ASSERT_TRUE(p.loaded());
-    const Box name = {60, 100, 480, 215};
-    EXPECT_GT(countBright(p, name, 200), 5000);
-    EXPECT_LT(countBright(p, mirrored(p, name), 200), countBright(p, name, 200) / 4);
+    expectBrightHereNotMirrored(p, {60, 100, 480, 215}, 5000, 4);
     // The planet along the bottom is blue, lit along its rim.
-    double red = 0, blue = 0;
-    for (int x = 0; x < p.width; ++x) {
-        red += p.red(x, 470);
-        blue += p.blue(x, 470);
-    }
-    EXPECT_GT(blue, red * 1.3);
+    ChannelSums rim = channelSums(p, {0, 470, p.width, 471});
+    EXPECT_GT(rim.blue, rim.red * 1.3);
 }
 
 TEST(Pages, QuestionMarkIsYellowOnBlack)
 {
     Picture p = load("ppm/qmark.ppm");
     ASSERT_TRUE(p.loaded());
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}})
+    const std::vector<std::pair<int, int>> corners = {
+        {0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}};
+    for (auto [x, y] : corners)
         EXPECT_LT(p.brightness(x, y), 10) << "corner " << x << "," << y;
     int yellow = 0, blue = 0;
     for (int y = 0; y < p.height; ++y)
@@ -179,16 +199,10 @@ TEST(Pages, GameOverLettersAreBrightAcrossTheMiddle)
     Picture p = load("ppm/gameover.ppm");
     ASSERT_TRUE(p.loaded());
     const Box letters = {30, 100, 390, 160};
-    EXPECT_GT(countBright(p, letters, 200), 1500);
-    EXPECT_LT(countBright(p, mirrored(p, letters), 200), countBright(p, letters, 200) / 3);
+    expectBrightHereNotMirrored(p, letters, 1500, 3);
     // Fiery, not cold: red outweighs blue in the lettering.
-    double red = 0, blue = 0;
-    for (int y = letters.y0; y < letters.y1; ++y)
-        for (int x = letters.x0; x < letters.x1; ++x) {
-            red += p.red(x, y);
-            blue += p.blue(x, y);
-        }
-    EXPECT_GT(red, blue * 1.5);
+    ChannelSums lettering = channelSums(p, letters);
+    EXPECT_GT(lettering.red, lettering.blue * 1.5);
 }
 
 TEST(Pages, HudMaskIsAWhiteFrameAroundABlackView)

@@ -83,6 +83,14 @@ Colour litSurface(float nx, float ny, Colour base, float shine)
     return {col.r + spec, col.g + spec, col.b + spec};
 }
 
+void shadedBall(Canvas& c, float cx, float cy, float r, const std::function<Colour(float, float)>& surface,
+                float shine)
+{
+    fillShape(c, cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1,
+              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= r; },
+              [&](float x, float y) { return litSurface((x - cx) / r, (y - cy) / r, surface(x, y), shine); });
+}
+
 void drawEgg(Canvas& c, float cx, float cy, float s)
 {
     glow(c, cx, cy, s * 1.7f, rgb(60, 255, 110), 0.35f);
@@ -249,13 +257,11 @@ void drawSpiky(Canvas& c, float cx, float cy, float s)
         if (turn(unit(normals[size_t(i)])).z < 0)
             drawSpike(i);
     float br = s * 0.46f;
-    fillShape(c, cx - br - 1, cy - br - 1, cx + br + 1, cy + br + 1,
-              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= br; },
-              [=](float x, float y) {
-                  float lump = fractalNoise(x * 0.25f, y * 0.25f, 31u, 3);
-                  Colour metal = scaled(rgb(190, 195, 205), 0.7f + 0.5f * lump);
-                  return litSurface((x - cx) / br, (y - cy) / br, metal, 0.9f);
-              });
+    shadedBall(c, cx, cy, br,
+               [](float x, float y) {
+                   return scaled(rgb(190, 195, 205), 0.7f + 0.5f * fractalNoise(x * 0.25f, y * 0.25f, 31u, 3));
+               },
+               0.9f);
     for (int i = 0; i < 12; ++i)
         if (turn(unit(normals[size_t(i)])).z >= 0)
             drawSpike(i);
@@ -327,13 +333,11 @@ void drawFuelPod(Canvas& c, float cx, float cy, float s)
     };
     drawRings(false);
     float r = s * 0.45f;
-    fillShape(c, cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1,
-              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= r; },
-              [=](float x, float y) {
-                  float n = fractalNoise(x * 0.3f, y * 0.3f, 5u, 3);
-                  Colour hot = mix(rgb(90, 200, 40), rgb(220, 255, 120), n);
-                  return litSurface((x - cx) / r, (y - cy) / r, hot, 0.8f);
-              });
+    shadedBall(c, cx, cy, r,
+               [](float x, float y) {
+                   return mix(rgb(90, 200, 40), rgb(220, 255, 120), fractalNoise(x * 0.3f, y * 0.3f, 5u, 3));
+               },
+               0.8f);
     drawRings(true);
 }
 
@@ -341,13 +345,11 @@ void drawTreasure(Canvas& c, float cx, float cy, float s)
 {
     glow(c, cx, cy, s * 1.6f, rgb(255, 200, 60), 0.4f);
     float r = s * 0.8f;
-    fillShape(c, cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1,
-              [=](float x, float y) { return std::hypot(x - cx, y - cy) <= r; },
-              [=](float x, float y) {
-                  float n = fractalNoise(x * 0.2f, y * 0.2f, 9u, 3);
-                  Colour gold = mix(rgb(200, 130, 20), rgb(255, 210, 80), n);
-                  return litSurface((x - cx) / r, (y - cy) / r, gold, 1.2f);
-              });
+    shadedBall(c, cx, cy, r,
+               [](float x, float y) {
+                   return mix(rgb(200, 130, 20), rgb(255, 210, 80), fractalNoise(x * 0.2f, y * 0.2f, 9u, 3));
+               },
+               1.2f);
     // Glints.
     for (auto [gx, gy, gs] : std::array<std::array<float, 3>, 2>{{{cx + r * 0.55f, cy - r * 0.65f, s * 0.5f},
                                                                 {cx - r * 0.8f, cy + r * 0.5f, s * 0.3f}}}) {
@@ -428,24 +430,21 @@ void drawRadarGlobe(Canvas& c, float cx, float cy, float r, const RadarPatch* pa
     fillCircle(c, cx, cy, r, rgb(0, 20, 6), 0.85f);
     glow(c, cx, cy, r * 1.3f, rgb(0, 200, 60), 0.18f);
     Colour green = rgb(0, 204, 0);
+    // Each wire segment is drawn faint on the far side, bright on the near.
+    auto segment = [&](float pol0, float az0, float pol1, float az1, bool frontPass) {
+        bool f0, f1;
+        Point p0 = project(pol0, az0, f0), p1 = project(pol1, az1, f1);
+        if ((f0 && f1) == frontPass)
+            drawLine(c, p0.x, p0.y, p1.x, p1.y, 1.0f, green, frontPass ? 0.85f : 0.22f);
+    };
     auto wire = [&](bool frontPass) {
         const int samples = 72;
         for (int b = 1; b < 12; ++b)
-            for (int i = 0; i < samples; ++i) {
-                bool f0, f1;
-                Point p0 = project(b * step, 2 * pi * i / samples, f0);
-                Point p1 = project(b * step, 2 * pi * (i + 1) / samples, f1);
-                if ((f0 && f1) == frontPass)
-                    drawLine(c, p0.x, p0.y, p1.x, p1.y, 1.0f, green, frontPass ? 0.85f : 0.22f);
-            }
+            for (int i = 0; i < samples; ++i)
+                segment(b * step, 2 * pi * i / samples, b * step, 2 * pi * (i + 1) / samples, frontPass);
         for (int m = 0; m < 24; ++m)
-            for (int i = 0; i < 36; ++i) {
-                bool f0, f1;
-                Point p0 = project(pi * i / 36, (m - 12) * step, f0);
-                Point p1 = project(pi * (i + 1) / 36, (m - 12) * step, f1);
-                if ((f0 && f1) == frontPass)
-                    drawLine(c, p0.x, p0.y, p1.x, p1.y, 1.0f, green, frontPass ? 0.85f : 0.22f);
-            }
+            for (int i = 0; i < 36; ++i)
+                segment(pi * i / 36, (m - 12) * step, pi * (i + 1) / 36, (m - 12) * step, frontPass);
     };
     wire(false);
     for (int i = 0; i < count; ++i) {

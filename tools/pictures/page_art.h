@@ -2,6 +2,7 @@
 // the instruments and the controls, each drawn around a centre at a size.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "canvas.h"
@@ -9,6 +10,9 @@
 
 // Sphere-like shading of a disc or ellipse, lit from the upper left.
 Colour litSurface(float nx, float ny, Colour base, float shine);
+// A lit ball whose surface colour at each canvas point comes from surface.
+void shadedBall(Canvas& c, float cx, float cy, float r, const std::function<Colour(float, float)>& surface,
+                float shine);
 
 void drawEgg(Canvas& c, float cx, float cy, float size);
 void drawEvilEye(Canvas& c, float cx, float cy, float size);

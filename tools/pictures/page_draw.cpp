@@ -163,40 +163,31 @@ TextMask makeTextMask(const Font& font, const std::string& text, int pad)
     return m;
 }
 
-// One horizontal and one vertical box-blur pass per round; three rounds
-// approximate a gaussian well enough for glows.
+// One box-blur pass along rows (or along columns) of the mask's red channel.
+static void boxBlurPass(Canvas& mask, int radius, bool alongRows)
+{
+    int lines = alongRows ? mask.height : mask.width;
+    int length = alongRows ? mask.width : mask.height;
+    auto value = [&](int line, int i) -> float& { return alongRows ? mask.at(i, line).r : mask.at(line, i).r; };
+    std::vector<float> out(size_t(length), 0.0f);
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < length; ++i) {
+            float sum = 0;
+            for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k)
+                sum += value(line, k);
+            out[size_t(i)] = sum / float(2 * radius + 1);
+        }
+        for (int i = 0; i < length; ++i)
+            value(line, i) = out[size_t(i)];
+    }
+}
+
+// Three rounds of box blur approximate a gaussian well enough for glows.
 void blurMask(Canvas& mask, int radius, int passes)
 {
-    std::vector<float> line;
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < mask.height; ++y) {
-            line.assign(size_t(mask.width), 0.0f);
-            for (int x = 0; x < mask.width; ++x) {
-                float sum = 0;
-                for (int k = -radius; k <= radius; ++k) {
-                    int xx = x + k;
-                    if (xx >= 0 && xx < mask.width)
-                        sum += mask.at(xx, y).r;
-                }
-                line[size_t(x)] = sum / float(2 * radius + 1);
-            }
-            for (int x = 0; x < mask.width; ++x)
-                mask.at(x, y).r = line[size_t(x)];
-        }
-        for (int x = 0; x < mask.width; ++x) {
-            line.assign(size_t(mask.height), 0.0f);
-            for (int y = 0; y < mask.height; ++y) {
-                float sum = 0;
-                for (int k = -radius; k <= radius; ++k) {
-                    int yy = y + k;
-                    if (yy >= 0 && yy < mask.height)
-                        sum += mask.at(x, yy).r;
-                }
-                line[size_t(y)] = sum / float(2 * radius + 1);
-            }
-            for (int y = 0; y < mask.height; ++y)
-                mask.at(x, y).r = line[size_t(y)];
-        }
+        boxBlurPass(mask, radius, true);
+        boxBlurPass(mask, radius, false);
     }
 }
 

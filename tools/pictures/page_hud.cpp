@@ -133,9 +133,7 @@ bool makeBrushedMetal(const std::string& path)
     for (float rx : {18.0f, 238.0f})
         for (float ry : {18.0f, 238.0f}) {
             fillCircle(c, rx + 1, ry + 1.5f, 6, rgb(20, 20, 25), 0.6f);
-            fillShape(c, rx - 7, ry - 7, rx + 7, ry + 7,
-                      [=](float x, float y) { return std::hypot(x - rx, y - ry) <= 6; },
-                      [=](float x, float y) { return litSurface((x - rx) / 6, (y - ry) / 6, rgb(170, 175, 185), 1.0f); });
+            shadedBall(c, rx, ry, 6, [](float, float) { return rgb(170, 175, 185); }, 1.0f);
         }
     return writePPM(path, c);
 }
@@ -163,11 +161,8 @@ bool makeInstructionCard(const std::string& path, const PageFonts& fonts)
 
 }  // namespace
 
-bool makeHudPictures(const std::string& outDir, const std::string& fontDir)
+bool makeHudPictures(const std::string& outDir, const std::string& fontDir, const PageFonts& fonts)
 {
-    PageFonts fonts(fontDir);
-    if (!fonts.ok())
-        return false;
     std::string ppm = outDir + "/ppm/";
     bool ok = makeGameOver(ppm + "gameover.ppm", fontDir);
     ok = makeQuestionMark(ppm + "qmark.ppm", fontDir) && ok;

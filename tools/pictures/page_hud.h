@@ -4,4 +4,6 @@
 
 #include <string>
 
-bool makeHudPictures(const std::string& outDir, const std::string& fontDir);
+#include "page_frame.h"
+
+bool makeHudPictures(const std::string& outDir, const std::string& fontDir, const PageFonts& fonts);

@@ -2,6 +2,7 @@
 // from about 58 px in from its lower left corner, so each is 540 x 540.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -296,32 +297,37 @@ bool makeFuelPage(const PageFonts& fonts, const std::string& path)
         baseline += 26;
     }
 
-    panel(c, 16, 294, pageSize - 32, 70, accent);
-    drawFuelPod(c, 56, 329, 24);
-    baseline = 316;
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, "Plutonium pods",
-                          "(white blips) fill your tank: fly into one or pull it in. Shoot one and it "
-                          "becomes an atomic blast, and you lose 1000 points.",
-                          gold, textColour, 3) &&
-         ok;
-
-    panel(c, 16, 370, pageSize - 32, 70, accent);
-    drawBurst(c, 56, 405, 20, rgb(255, 90, 30));
-    baseline = 392;
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, "Hull",
-                          "damage: collisions cost a quarter, alien fire a tenth, your own torpedo half, "
-                          "atomic blasts far more. Empty hull: game over.",
-                          gold, textColour, 3) &&
-         ok;
-
-    panel(c, 16, 446, pageSize - 32, 54, accent);
-    drawTreasure(c, 42, 473, 15);
-    drawCoins(c, 74, 473, 15);
-    baseline = 467;
-    ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, "Treasure",
-                          "2500 points, coins 500: fly into them. Shooting planets and moons costs 10000.",
-                          gold, textColour, 2) &&
-         ok;
+    struct InfoRow {
+        int top, height;
+        std::function<void()> picture;
+        const char* lead;
+        const char* text;
+        int maxLines;
+    };
+    const std::vector<InfoRow> rows = {
+        {294, 70, [&c] { drawFuelPod(c, 56, 329, 24); }, "Plutonium pods",
+         "(white blips) fill your tank: fly into one or pull it in. Shoot one and it becomes an atomic blast, "
+         "and you lose 1000 points.",
+         3},
+        {370, 70, [&c] { drawBurst(c, 56, 405, 20, rgb(255, 90, 30)); }, "Hull",
+         "damage: collisions cost a quarter, alien fire a tenth, your own torpedo half, atomic blasts far more. "
+         "Empty hull: game over.",
+         3},
+        {446, 54,
+         [&c] {
+             drawTreasure(c, 42, 473, 15);
+             drawCoins(c, 74, 473, 15);
+         },
+         "Treasure", "2500 points, coins 500: fly into them. Shooting planets and moons costs 10000.", 2},
+    };
+    for (const InfoRow& row : rows) {
+        panel(c, 16, float(row.top), pageSize - 32, float(row.height), accent);
+        row.picture();
+        baseline = row.top + 22;
+        ok = fitLeadParagraph(c, fonts.bold, fonts.body, textX, baseline, textW, row.lead, row.text, gold,
+                              textColour, row.maxLines) &&
+             ok;
+    }
     pageFooter(c, fonts, footerText(4));
     return writePPM(path, c) && ok;
 }
@@ -350,13 +356,12 @@ void ringedPlanet(Canvas& c, float px, float py, float pr)
     };
     glow(c, px, py, pr * 2.5f, rgb(255, 170, 90), 0.25f);
     ring(false);
-    fillShape(c, px - pr - 1, py - pr - 1, px + pr + 1, py + pr + 1,
-              [=](float x, float y) { return std::hypot(x - px, y - py) <= pr; },
-              [=](float x, float y) {
-                  float band = std::sin(y * 0.45f + 2.0f * fractalNoise(x * 0.05f, y * 0.05f, 61u, 3));
-                  Colour base = mix(rgb(200, 120, 60), rgb(240, 200, 140), band * 0.5f + 0.5f);
-                  return litSurface((x - px) / pr, (y - py) / pr, base, 0.3f);
-              });
+    shadedBall(c, px, py, pr,
+               [](float x, float y) {
+                   float band = std::sin(y * 0.45f + 2.0f * fractalNoise(x * 0.05f, y * 0.05f, 61u, 3));
+                   return mix(rgb(200, 120, 60), rgb(240, 200, 140), band * 0.5f + 0.5f);
+               },
+               0.3f);
     ring(true);
 }
 
@@ -402,6 +407,6 @@ bool makePages(const std::string& outDir, const std::string& fontDir)
     ok = makeRadarPage(fonts, pages + "radar.ppm") && ok;
     ok = makeFuelPage(fonts, pages + "fuel.ppm") && ok;
     ok = makeCreditsPage(fonts, fontDir, pages + "credits.ppm") && ok;
-    ok = makeHudPictures(outDir, fontDir) && ok;
+    ok = makeHudPictures(outDir, fontDir, fonts) && ok;
     return ok;
 }
