@@ -313,6 +313,10 @@ TEST(StatusPanel, ScoreIsWrittenInYellowAndLeavesGlStateClean)
                 right = x;
             }
         EXPECT_EQ(frame.count(600, 200, 800, 262, yellow), 0) << "nothing below the score line";
+        // the label starts at x = -0.4 (pixel 660); a blank (5 pixels in
+        // this font) comes before the digits
+        EXPECT_GE(left, 664) << "leading blank before " << score;
+        EXPECT_LE(left, 668) << "leading blank before " << score;
         return right < 0 ? 0 : right - left + 1;
     };
     int zero = scoreWidth(0);

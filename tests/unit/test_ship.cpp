@@ -395,6 +395,34 @@ TEST(Ship, AimCreepsTowardThePointerAndSettles)
     }
 }
 
+// The crosshair snaps only when strictly closer than 0.006; at exactly that
+// distance it takes one more step of 0.002 first.
+TEST(Ship, AimSnapsOnlyWithinItsReach)
+{
+    struct Case {
+        float startX, startY;
+        bool settlesAtOnce;
+        float xAfterFirstCall;
+    };
+    const Case cases[] = {
+        {0.0059f, 0.0f, true, 0.0f},
+        {-0.0059f, 0.0059f, true, 0.0f},
+        {0.006f, 0.0f, false, 0.004f},
+        {-0.006f, 0.0f, false, -0.004f},
+        {0.0f, 0.006f, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Ship ship;
+        ship.aimX = c.startX;
+        ship.aimY = c.startY;
+        EXPECT_EQ(ship.aim(0.0f, 0.0f, 1.0f), c.settlesAtOnce) << c.startX << ", " << c.startY;
+        EXPECT_NEAR(ship.aimX, c.xAfterFirstCall, 1e-7) << c.startX << ", " << c.startY;
+        EXPECT_TRUE(ship.aim(0.0f, 0.0f, 1.0f)) << "the second call always gets there";
+        EXPECT_EQ(ship.aimX, 0.0f);
+        EXPECT_EQ(ship.aimY, 0.0f);
+    }
+}
+
 TEST(Ship, AimFollowsAMovingPointerBackAndForth)
 {
     Ship ship;
