@@ -381,6 +381,7 @@ void drawBurst(Canvas& c, float cx, float cy, float s, Colour colour)
     glow(c, cx, cy, s * 1.6f, colour, 0.6f);
     std::vector<Point> star;
     const int points = 11;
+    star.reserve(points * 2);
     for (int i = 0; i < points * 2; ++i) {
         float a = pi * i / points;
         float r = (i % 2 == 0) ? s * (0.85f + 0.15f * std::sin(i * 1.7f)) : s * 0.42f;

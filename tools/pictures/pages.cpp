@@ -124,7 +124,7 @@ bool makeAliensPage(const PageFonts& fonts, const std::string& path)
     // eggs are, in green.
     const std::vector<AlienRow> rows = {
         {drawEgg, "Egg", "1000", rgb(0, 204, 51), false,
-         "Sleeps until something disturbs it, then pulses and hatches: an alien, or another egg."},
+         "Sleeps until it stirs or is shot, then pulses and hatches: an alien, or another egg."},
         {drawEvilEye, "Evil Eye", "5000", rgb(204, 0, 255), true,
          "Wanders until it spots you, then keeps its distance and fires. Shoot it and it hunts you."},
         {drawConic, "Conic", "5000", rgb(255, 128, 128), true,
@@ -318,7 +318,7 @@ bool makeFuelPage(const PageFonts& fonts, const std::string& path)
              drawTreasure(c, 42, 473, 15);
              drawCoins(c, 74, 473, 15);
          },
-         "Treasure", "2500 points, coins 500: fly into them. Shooting planets and moons costs 10000.", 2},
+         "Treasure", "2500 points, coins 500: fly into them. Destroying a planet or moon costs 10000.", 2},
     };
     for (const InfoRow& row : rows) {
         panel(c, 16, float(row.top), pageSize - 32, float(row.height), accent);
