@@ -24,11 +24,12 @@ constexpr float CROSS_HALF = 0.005f;  // the resting cross, at AIM_DEPTH
 constexpr float QUERY_OFFSET = 0.001f;
 
 // The crosshair is drawn while the main view's light is still on, so its
-// colour reaches the screen through the colour material. Mesa copies a
-// glColor into the material only when the colour differs from the current
-// one; after someone set the material directly, repeating the current colour
-// would leave the crosshair in that material's colour. So the material is
-// set as well, with colour tracking briefly off so the call is not ignored.
+// colour reaches the screen through the colour material. Mesa passes a
+// glColor on to the material only when it differs from the current colour:
+// once the lighting set-up has made the material white, a crosshair colour
+// that is still current from the frame before would come out white. So the
+// material is set as well, with colour tracking briefly off so that the call
+// is not ignored.
 void setLitColour(float r, float g, float b)
 {
     const float colour[4] = {r, g, b, 1.0f};

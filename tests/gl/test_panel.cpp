@@ -2,6 +2,7 @@
 // status panel in its ortho frame, the crosshair in the main view, and the
 // view matrices the ship hands to GL.
 #include "images/bitmap.h"
+#include "shell/frame.h"
 #include "ship/ship.h"
 
 #include <GL/freeglut.h>
@@ -159,22 +160,13 @@ void mainViewFrame()
 // The main view's lighting as the frame sets it up before the crosshair.
 void lightLikeTheMainView()
 {
-    const float one[] = {1, 1, 1, 1};
-    const float high[] = {0, 1000, 0, 1};
-    glLightfv(GL_LIGHT1, GL_POSITION, high);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, one);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, one);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, one);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_LIGHTING);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, one);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, one);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    setupLighting();
     glEnable(GL_DEPTH_TEST);
 }
 
 void unlight()
 {
+    glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT1);
     glDisable(GL_DEPTH_TEST);
@@ -434,35 +426,35 @@ TEST(CrosshairExtras, LiesSafelyInsideTheNearPlane)
     }
 }
 
-// Under the main view's light the crosshair keeps its colour even when the
-// current colour already equals it and the material was set to white since.
-TEST(CrosshairExtras, KeepsItsColourOverAStaleMaterial)
+// Under the main view's light the crosshair keeps its colour from frame to
+// frame: the lighting set-up of the next frame resets the material to white
+// while the current colour may still be the crosshair's from the frame
+// before (nothing else coloured drawn in between).
+TEST(CrosshairExtras, KeepsItsColourFrameAfterFrame)
 {
     struct Case {
         int mode;
         bool aiming;
         Rgb colour;
     };
-    const Case cases[] = {{0, false, GREEN}, {1, false, WHITE}, {2, true, BLUE}};
+    const Case cases[] = {{0, false, GREEN}, {1, false, WHITE}, {2, true, BLUE}, {0, true, GREEN}};
     for (const auto& c : cases) {
         Ship ship;
         ship.markBitmap.reset();
         if (c.aiming)
             settleAim(ship, 0.1f, 0.1f);
-        clearAll();
-        mainViewFrame();
-        glColor4f(c.colour.r / 255.0f, c.colour.g / 255.0f, c.colour.b / 255.0f, 1.0f);
-        lightLikeTheMainView();   // leaves the material white
-        const float red[4] = {1, 0, 0, 1};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, red);
-        ship.drawCrosshair(c.mode);
-        unlight();
         Frame frame;
-        frame.read();
+        for (int shown = 0; shown < 2; ++shown) {
+            clearAll();
+            mainViewFrame();
+            lightLikeTheMainView();
+            ship.drawCrosshair(c.mode);
+            unlight();
+            frame.read();
+        }
         int cx = viewPixel(ship.aimX), cy = viewPixel(ship.aimY);
         EXPECT_TRUE(frame.columnHas(cx + 20, cy - 1, cy + 1, c.colour)) << "mode " << c.mode;
-        EXPECT_EQ(frame.count(0, 0, 600, 600, [](Rgb p) { return p.r > 0 && p.g == 0 && p.b == 0; }), 0)
-            << "nothing in the material's red, mode " << c.mode;
+        EXPECT_TRUE(frame.rowHas(cy - 20, cx - 1, cx + 1, c.colour)) << "mode " << c.mode;
     }
 }
 
