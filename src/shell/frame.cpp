@@ -3,6 +3,9 @@
 #include "images/bitmap.h"
 #include "shell/globals.h"
 #include "shell/message_line.h"
+#include "shell/mouse_state.h"
+#include "ship/ship.h"
+#include "world/world.h"
 
 #include <GL/freeglut.h>
 
@@ -35,14 +38,108 @@ static void useViewport(int index)
     glViewport(v.x, v.y, v.width, v.height);
 }
 
+// The blue line from just below the ship to the held entity. The entity is
+// pulled once per displayed frame, after the beam's end has been taken.
+static void drawTractorBeam()
+{
+    if (!world->hasEntity(tractorTargetId)) {
+        // The held entity is gone and nothing has its id: let go.
+        tractorOn = false;
+        return;
+    }
+    Vector start = ship->beamOrigin();
+    tractorPoint = world->positionOf(tractorTargetId);
+    world->tractor(tractorTargetId);
+
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_BLEND);
+    glColor4f(0.0f, 0.3f, 1.0f, 0.5f);
+    glEnable(GL_LINE_SMOOTH);
+    ship->loadView();
+    glLineWidth(4.0f);
+    glBegin(GL_LINES);
+    glVertex3fv(start.data());
+    glVertex3fv(tractorPoint.data());
+    glEnd();
+    glLineWidth(1.0f);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+static int crosshairMode()
+{
+    if (mouse && mouse->left && weapon == TRACTOR_BEAM)
+        return 2;
+    if (mouse && mouse->right)
+        return 1;
+    return 0;
+}
+
+static void drawMainView(bool picking)
+{
+    useViewport(MAIN_VIEW);
+    setPerspective(MAIN_VIEW);
+    if (gameRunning) {
+        ship->loadView();
+        if (!picking) {
+            setupLighting();
+            glShadeModel(GL_SMOOTH);
+            glEnable(GL_NORMALIZE);
+            if (tractorOn)
+                drawTractorBeam();
+        }
+        world->draw(picking);
+    }
+    if (!picking && messageLine)
+        messageLine->draw();
+    if (gameRunning && !picking && !gameOver && !helpShown) {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        ship->drawCrosshair(crosshairMode());
+        glPopMatrix();
+    }
+}
+
+static void drawStatusPanel()
+{
+    useViewport(PANEL_VIEW);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1, 1, -2, 2, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    ship->drawStatus();
+    if (!gameOver) {
+        const char* name = nullptr;
+        const char* range = nullptr;
+        float hull = 0.0f;
+        world->describe(world->target(), name, range, hull);
+        if (name && range) {
+            ship->drawLabel(-0.3f, 0.15f, name);
+            ship->drawLabel(-0.3f, -0.18f, range);
+            ship->drawGauge(hull, -0.5f, false);
+        }
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void drawScene(bool picking, int part)
 {
     glColor3f(1, 1, 1);
-    if (part == FRAME_ALL || part == FRAME_MAIN) {
-        useViewport(MAIN_VIEW);
-        setPerspective(MAIN_VIEW);
-        if (!picking && messageLine)
-            messageLine->draw();
+    if (part == FRAME_ALL || part == FRAME_MAIN)
+        drawMainView(picking);
+    if (gameRunning) {
+        glDisable(GL_LIGHTING);
+        if ((part == FRAME_ALL || part == FRAME_PANEL) && !picking)
+            drawStatusPanel();
     }
     useViewport(MAIN_VIEW);
     if (!gameRunning || helpShown) {

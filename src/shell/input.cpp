@@ -1,15 +1,68 @@
 #include "shell/input.h"
 
+#include "platform/clock.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
+#include "shell/message_line.h"
 #include "shell/mouse_state.h"
+#include "ship/ship.h"
+#include "world/world.h"
 
 #include <GL/freeglut.h>
+
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
 constexpr unsigned char ESCAPE = 27;
+constexpr int MESSAGE_DURATION = 1500;
+constexpr int CENTRE = 300;          // middle of the main view, window pixels
+constexpr int MAIN_VIEW_WIDTH = 600;
+
+// The message line of a running game and the long-lived ones share one place.
+void replaceMessageLine(float x, float y, int duration, const char* text)
+{
+    delete messageLine;
+    messageLine = new MessageLine(x, y, -1.0f, 1.0f, 0.1f, duration);
+    messageLine->setText(text);
+}
+
+void showMessage(const char* text)
+{
+    if (messageLine)
+        messageLine->setText(text);
+}
+
+// Ticks are due every gameDelay ms from now on. Without this the schedule
+// would try to catch up on the time spent on the title pages, in the help or
+// generating the universe, and the game would run in fast-forward.
+void restartTickSchedule()
+{
+    nextTick = tickCount();
+}
+
+// The flight that takes a new ship from the origin to where a game starts.
+void flyToStartPose()
+{
+    for (int i = 0; i < 150; ++i) {
+        ship->pitch(4.2f);
+        if (i % 7 == 0)
+            ship->roll(true);
+        for (int k = 0; k < 10; ++k)
+            ship->applyTurns();
+        ship->moveBy(-1.5f);
+    }
+}
+
+void startGame(int variant)
+{
+    replaceMessageLine(-0.3f, -0.38f, 0, "generating universe...");
+    display();
+    newGame(variant);
+    gameRunning = true;
+}
 
 // Title pages and game over: Escape quits, 'e' and 'j' start a game, any
 // other key turns the instruction page.
@@ -17,39 +70,198 @@ void titleKey(unsigned char key)
 {
     if (key == ESCAPE)
         quit();
-    if (key == 'e' || key == 'j')
+    if (key == 'e' || key == 'j') {
+        startGame(key == 'e' ? 0 : 1);
         return;
+    }
     helpPage = (helpPage + 1) % INSTRUCTION_PAGE_COUNT;
     display();
 }
 
+void helpKey(unsigned char key)
+{
+    ++helpPage;
+    if (key == ESCAPE || helpPage >= INSTRUCTION_PAGE_COUNT) {
+        helpShown = false;
+        paused = false;
+        restartTickSchedule();
+    }
+}
+
+void changeDelay(int step)
+{
+    gameDelay += step;
+    if (gameDelay < 0)
+        gameDelay = 0;
+    std::snprintf(messageBuffer, sizeof messageBuffer, "Game Delay = %d", gameDelay);
+    if (step > 0)
+        std::printf("%s\n", messageBuffer);
+    showMessage(messageBuffer);
+}
+
+void playKey(unsigned char key)
+{
+    switch (key) {
+    case ESCAPE:
+        quit();
+    case ' ':
+        paused = !paused;
+        showMessage(paused ? "game paused... <space> to resume" : "game unpaused");
+        break;
+    case '+':
+        changeDelay(-5);
+        break;
+    case '-':
+        changeDelay(5);
+        break;
+    case '1':
+        weapon = PARTICLE_BEAM;
+        showMessage("Particle Beam Selected");
+        break;
+    case '2':
+        weapon = TRACTOR_BEAM;
+        showMessage("Tractor Beam Selected");
+        break;
+    case '3':
+        weapon = PHOTON_TORPEDO;
+        showMessage("Photon Torpedo Selected");
+        break;
+    case 'a':
+        ship->roll(true);
+        break;
+    case 'd':
+        ship->roll(false);
+        break;
+    case 'w':
+        ship->accelerate();
+        break;
+    case 's':
+        ship->decelerate();
+        break;
+    case 'z':
+        ship->moveBy(-1.5f);
+        break;
+    case 'r':
+        ship->reset();
+        break;
+    case 'i':
+        paused = true;
+        helpShown = true;
+        helpPage = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void gameOverBegins()
+{
+    replaceMessageLine(-0.4f, -0.3f, 0, "<j>,<e> play again - <esc> quit");
+    ship->setSpeed(0.0f);
+}
+
+// Held buttons steer the crosshair and use the selected weapon.
+void serveMouse()
+{
+    if (mouse->left || mouse->right) {
+        lastMouseX = lastMouseY = CENTRE;
+        glutWarpPointer(CENTRE, CENTRE);
+        if (mouse->x <= MAIN_VIEW_WIDTH) {
+            if (mouse->left && weapon == PARTICLE_BEAM) {
+                fireParticleBeam();
+            } else if (ship->aim((mouse->x - CENTRE) / float(CENTRE),
+                                 (CENTRE - mouse->y) / float(CENTRE), 1.0f)) {
+                if (mouse->left)
+                    useWeaponOnPick();
+                else
+                    acquireTarget();
+            }
+        }
+    } else {
+        ship->resetAim();
+        if (tractorOn)
+            releaseTractor();
+    }
+}
+
+void tick()
+{
+    std::printf("tick\n");
+
+    bool wasOver = gameOver;
+    gameOver = world->isGameOver();
+    if (gameOver && !wasOver)
+        gameOverBegins();
+
+    if (!gameOver) {
+        ship->applyTurns();
+        ship->fly();
+        serveMouse();
+    }
+
+    if (!paused) {
+        const char* message = nullptr;
+        if (world->step(message) && message)
+            showMessage(message);
+    }
+}
+
 } // namespace
 
-void newGame(int /*variant*/)
+void newGame(int variant)
 {
+    gameRunning = false;
+    releaseGame();
+
+    ship = new Ship();
+    weapon = PARTICLE_BEAM;
+    flyToStartPose();
+    world = new World(true, variant, ship);
+    mouse = new MouseState();
+    tractorOn = false;
+    replaceMessageLine(-0.4f, -0.3f, MESSAGE_DURATION, "* welcome *");
+
+    gameOver = false;
+    gameRunning = true;
+    restartTickSchedule();
 }
 
 void releaseGame()
 {
+    // The world goes first: it holds the ship by a borrowed pointer.
+    delete world;
+    world = nullptr;
+    delete ship;
+    ship = nullptr;
     delete mouse;
     mouse = nullptr;
+    tractorOn = false;
 }
 
 void idle()
 {
+    int delay = gameDelay;
     if (!gameRunning)
         return;
+    std::uint32_t now = tickCount();
+    // Signed difference, so the schedule survives the counter wrapping.
+    if (static_cast<std::int32_t>(now - nextTick) < 0) {
+        glutPostRedisplay();
+        return;
+    }
+    nextTick += static_cast<std::uint32_t>(delay);
+    tick();
     glutPostRedisplay();
 }
 
 void keyboard(unsigned char key, int, int)
 {
-    if (!gameRunning || gameOver) {
+    if (!gameRunning || gameOver)
         titleKey(key);
-        return;
-    }
-    if (key == ESCAPE)
-        quit();
+    else if (helpShown)
+        helpKey(key);
+    else
+        playKey(key);
 }
 
 void mouseButton(int button, int state, int x, int y)
@@ -58,8 +270,33 @@ void mouseButton(int button, int state, int x, int y)
         mouse->update(button, state, x, y, glutGetModifiers());
 }
 
-void mouseMotion(int, int)
+void mouseMotion(int x, int y)
 {
     if (gameOver || !gameRunning)
         return;
+    ship->yaw(float(lastMouseX - x));
+    ship->pitch(float(lastMouseY - y));
+    lastMouseX = x;
+    lastMouseY = y;
+    if (lastMouseX <= 75 || lastMouseX >= 525) {
+        lastMouseX = CENTRE;
+        glutWarpPointer(CENTRE, y);
+    }
+    if (lastMouseY <= 100 || lastMouseY >= 500) {
+        lastMouseY = CENTRE;
+        glutWarpPointer(x, CENTRE);
+    }
+    glutPostRedisplay();
+    mouse->setPosition(x, y);
+}
+
+// Weapons and picking arrive with the weapon systems; until then the buttons
+// only steer the crosshair.
+void fireParticleBeam() {}
+void acquireTarget() {}
+void useWeaponOnPick() {}
+
+void releaseTractor()
+{
+    tractorOn = false;
 }

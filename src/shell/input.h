@@ -8,4 +8,10 @@ void mouseButton(int button, int state, int x, int y);
 void mouseMotion(int x, int y);
 
 void newGame(int variant);   // 0: Earth system, 1: Jupiter system
-void releaseGame();          // deletes the current game's objects
+void releaseGame();          // deletes the current game's objects, each once
+
+// Button actions, served once per tick while a button is held.
+void fireParticleBeam();
+void acquireTarget();
+void useWeaponOnPick();
+void releaseTractor();

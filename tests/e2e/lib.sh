@@ -125,3 +125,32 @@ finish() {
   [ "$E2E_FAILED" -eq 0 ]
   exit $?
 }
+
+# colour_fraction PNG X Y W H COLOUR [FUZZ]: share 0..1 of the region's pixels
+# within FUZZ (default 20%) of COLOUR.
+colour_fraction() {
+  convert "$1" -crop "$4x$5+$(( $2 + E2E_ORIGIN < 0 ? 0 : $2 + E2E_ORIGIN ))+$(( $3 + E2E_ORIGIN < 0 ? 0 : $3 + E2E_ORIGIN ))" +repage \
+    -alpha off -fuzz "${7:-20%}" -fill black +opaque "$6" -fill white -opaque "$6" \
+    -colorspace Gray -format "%[fx:mean]" info:
+}
+
+# colour_count PNG X Y W H: number of distinct colours in the region.
+colour_count() {
+  convert "$1" -crop "$4x$5+$(( $2 + E2E_ORIGIN < 0 ? 0 : $2 + E2E_ORIGIN ))+$(( $3 + E2E_ORIGIN < 0 ? 0 : $3 + E2E_ORIGIN ))" +repage \
+    -format "%k" info:
+}
+
+# start_universe KEY: starts a game with 'e' or 'j' and waits for its first tick.
+start_universe() {
+  press "$1"
+  wait_for_line '^[0-9]+ textures loaded\.$' 90 && wait_for_line '^tick$' 30
+}
+
+# ticks_during SECONDS: how many "tick" lines the game prints in that time.
+ticks_during() {
+  local before after
+  before=$(count_lines '^tick$')
+  sleep "$1"
+  after=$(count_lines '^tick$')
+  echo $((after - before))
+}

@@ -14,5 +14,11 @@ int main(int argc, char** argv)
     glutCreateWindow("Quox GL test");
     glutDisplayFunc([] {});
     glutMainLoopEvent();
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // Close the window while the GL driver is still whole; left to the exit
+    // handlers, Mesa can tear down after parts of itself are gone.
+    glFinish();
+    glutDestroyWindow(glutGetWindow());
+    glutMainLoopEvent();
+    return result;
 }

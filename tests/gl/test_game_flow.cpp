@@ -1,0 +1,110 @@
+// The shell's game flow in a real context: starting games releases the
+// previous one, so games in a row do not grow the heap, and a new game runs
+// at its delay however long the title pages were shown.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "shell/frame.h"
+#include "shell/globals.h"
+#include "shell/input.h"
+#include "shell/message_line.h"
+#include "ship/ship.h"
+#include "world/world.h"
+
+namespace {
+
+size_t heapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks;
+}
+
+int ticksPrintedBy(int idleCalls)
+{
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < idleCalls; ++i)
+        idle();
+    std::string out = testing::internal::GetCapturedStdout();
+    int ticks = 0;
+    for (size_t at = out.find("tick\n"); at != std::string::npos; at = out.find("tick\n", at + 1))
+        ++ticks;
+    return ticks;
+}
+
+} // namespace
+
+TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    newGame(1);
+    size_t afterWarmUp = heapInUse();
+    for (int i = 0; i < 20; ++i)
+        newGame(i % 2);
+    size_t afterTwenty = heapInUse();
+    std::string out = testing::internal::GetCapturedStdout();
+
+    // Every replaced world said goodbye exactly once.
+    int shutdowns = 0;
+    for (size_t at = out.find("shutting down...."); at != std::string::npos; at = out.find("shutting down....", at + 1))
+        ++shutdowns;
+    EXPECT_EQ(shutdowns, 21);
+    // A few kilobytes of slack for allocator bookkeeping; a leaked world
+    // costs far more than that.
+    EXPECT_LT(afterTwenty, afterWarmUp + 16 * 1024) << "before " << afterWarmUp << ", after " << afterTwenty;
+    ASSERT_TRUE(gameRunning);
+    EXPECT_FALSE(gameOver);
+    EXPECT_EQ(weapon, PARTICLE_BEAM);
+    ASSERT_NE(messageLine, nullptr);
+    EXPECT_STREQ(messageLine->currentText(), "* welcome *");
+}
+
+TEST(GameFlow, ANewGameStartsItsTickScheduleFromNow)
+{
+    setTickCount(1000);
+    nextTick = 1000;             // as at start-up
+    setTickCount(61000);         // a minute on the title pages
+    testing::internal::CaptureStdout();
+    newGame(0);
+    testing::internal::GetCapturedStdout();
+
+    // The clock stands still: one tick is due now, then none until the
+    // delay has passed.
+    EXPECT_EQ(ticksPrintedBy(50), 1);
+    advanceTickCount(gameDelay);
+    EXPECT_EQ(ticksPrintedBy(50), 1);
+}
+
+TEST(GameFlow, TheScheduleSurvivesTheClockWrapping)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    testing::internal::GetCapturedStdout();
+    setTickCount(0xFFFFFFF0u);
+    nextTick = 0xFFFFFFF0u;
+    EXPECT_EQ(ticksPrintedBy(5), 1);   // due at ...F0, next at ...F0 + 25 = 9 after the wrap
+    setTickCount(0xFFFFFFF8u);
+    EXPECT_EQ(ticksPrintedBy(5), 0);
+    setTickCount(5);
+    EXPECT_EQ(ticksPrintedBy(5), 0);
+    setTickCount(9);
+    EXPECT_EQ(ticksPrintedBy(5), 1);
+}
+
+TEST(GameFlow, TheTractorBeamLetsGoOfAnIdNoLongerInUse)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    testing::internal::GetCapturedStdout();
+    tractorOn = true;
+    tractorTargetId = world->entityCount + 3;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    drawScene(false, FRAME_ALL);
+    EXPECT_FALSE(tractorOn);
+}
