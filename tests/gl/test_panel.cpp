@@ -271,6 +271,18 @@ TEST(StatusPanel, GaugeLengthsAndColoursFollowFuelHullAndSpeed)
     }
 }
 
+TEST(StatusPanel, LabelWithoutTextDrawsNothing)
+{
+    Ship ship;
+    clearAll();
+    panelFrame();
+    ship.drawLabel(-0.3f, 0.15f, nullptr);
+    ship.drawLabel(-0.3f, -0.18f, "");
+    Frame frame;
+    frame.read();
+    EXPECT_EQ(frame.count(0, 0, WIDTH, HEIGHT, [](Rgb p) { return !(p == BLACK); }), 0);
+}
+
 TEST(StatusPanel, WreckedHullShowsRedLeftOfItsFrame)
 {
     Ship ship;
