@@ -1,0 +1,251 @@
+#include "ship/radar.h"
+
+#include <GL/freeglut.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "entities/entity.h"
+#include "shell/globals.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+constexpr float STEP = PI / 12.0f;   // 15 degrees: one band, one sector
+constexpr int PATCHES = Radar::BANDS * Radar::SECTORS;
+
+const char* const TITLE_TEXT = "3D Radar Scope";
+const char* const STATUS_TEXT = "*enabled*";
+constexpr int STATUS_DURATION = 2000000;   // ms: the whole of a long game
+constexpr float CAPTION_DEPTH = -1.0f;
+constexpr float CAPTION_WIDTH = 1.0f;
+constexpr float CAPTION_HEIGHT = 0.1f;
+// Baselines, in pixels from the bottom of the radar viewport: the title in
+// the top margin, the status in the bottom one.
+constexpr float TITLE_BASELINE = 182.0f;
+constexpr float STATUS_BASELINE = 6.0f;
+constexpr double HALF_FIELD_OF_VIEW = 22.5 * 3.14159265358979 / 180.0;
+
+// Point of the unit globe at polar angle phi (down from +z), azimuth theta.
+void globeVertex(float phi, float theta)
+{
+    glVertex3f(std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi));
+}
+
+// A pole cap: the pole, then the ring one band away, at the given height.
+void capVertex(float theta, float z)
+{
+    glVertex3f(std::sin(STEP) * std::cos(theta), std::sin(STEP) * std::sin(theta), z);
+}
+
+void buildScope(unsigned int list)
+{
+    glNewList(list, GL_COMPILE);
+    // One strip runs through the middle bands in turn; the seam at +-pi
+    // joins one band's end to the next band's start along a meridian.
+    glBegin(GL_QUAD_STRIP);
+    for (int b = 1; b <= 10; ++b)
+        for (int j = -12; j <= 12; ++j) {
+            globeVertex(b * STEP, j * STEP);
+            globeVertex((b + 1) * STEP, j * STEP);
+        }
+    glEnd();
+    for (float pole : {1.0f, -1.0f}) {
+        glBegin(GL_TRIANGLE_FAN);
+        glVertex3f(0.0f, 0.0f, pole);
+        for (int j = -12; j <= 12; ++j)
+            capVertex(j * STEP, pole * std::cos(STEP));
+        glEnd();
+    }
+    glEndList();
+}
+
+void buildPatch(unsigned int list, int band, int sector)
+{
+    float theta0 = (sector - 12) * STEP;
+    float theta1 = (sector - 11) * STEP;
+    glNewList(list, GL_COMPILE);
+    if (band == 0 || band == Radar::BANDS - 1) {
+        float pole = band == 0 ? 1.0f : -1.0f;
+        glBegin(GL_TRIANGLES);
+        glVertex3f(0.0f, 0.0f, pole);
+        capVertex(theta0, pole * std::cos(STEP));
+        capVertex(theta1, pole * std::cos(STEP));
+        glEnd();
+    } else {
+        float phi0 = band * STEP;
+        float phi1 = (band + 1) * STEP;
+        glBegin(GL_QUADS);
+        globeVertex(phi0, theta0);
+        globeVertex(phi1, theta0);
+        globeVertex(phi1, theta1);
+        globeVertex(phi0, theta1);
+        glEnd();
+    }
+    glEndList();
+}
+
+// A caption centred across the radar viewport with its baseline at the
+// given pixel row. The message line centres by a fixed guess per
+// character; the anchor is moved so that the guess lands on the real width.
+std::unique_ptr<MessageLine> caption(const char* text, float baseline, int duration)
+{
+    const ViewportRect& v = viewports[RADAR_VIEW];
+    double pixelsPerUnit = (v.height / 2.0) / std::tan(HALF_FIELD_OF_VIEW);
+    auto* glyphs = reinterpret_cast<const unsigned char*>(text);
+    float textWidth = glutBitmapLength(GLUT_BITMAP_HELVETICA_18, glyphs) / pixelsPerUnit;
+    auto line = std::make_unique<MessageLine>(0.0f, (baseline - v.height / 2.0f) / pixelsPerUnit,
+                                              CAPTION_DEPTH, CAPTION_WIDTH, CAPTION_HEIGHT, duration);
+    line->setText(text);
+    line->x = -textWidth / 2 - (line->rasterX() - line->x);
+    return line;
+}
+
+float channel(const Vector& v, int i) { return i < v.size() ? v[i] : 0.0f; }
+
+}  // namespace
+
+Radar::Radar(World* world) : world(world), scopeColour(0.0f, 0.8f, 0.0f, 1.0f)
+{
+    title = caption(TITLE_TEXT, TITLE_BASELINE, 0);
+    status = caption(STATUS_TEXT, STATUS_BASELINE, STATUS_DURATION);
+    scopeList = glGenLists(1);
+    buildScope(scopeList);
+    sectorBase = glGenLists(PATCHES);
+    for (int b = 0; b < BANDS; ++b)
+        for (int m = 0; m < SECTORS; ++m)
+            buildPatch(patchList(b, m), b, m);
+}
+
+Radar::~Radar()
+{
+    // A failed glGenLists gave 0; deleting from 0 on would hit other lists.
+    if (scopeList)
+        glDeleteLists(scopeList, 1);
+    if (sectorBase)
+        glDeleteLists(sectorBase, PATCHES);
+}
+
+void Radar::setCentre(const Vector& point) { centre = point; }
+
+void Radar::patchOf(float azimuth, float polar, int& band, int& sector)
+{
+    // Comparisons written so that a NaN angle lands in patch (0, 0).
+    band = polar > 0.0f ? static_cast<int>(polar / STEP) : 0;
+    band = std::min(band, BANDS - 1);
+    sector = azimuth > -PI ? static_cast<int>(azimuth / STEP + 12.0f) : 0;
+    if (sector >= SECTORS)
+        sector = 0;
+}
+
+void Radar::draw(bool picking, bool detailed)
+{
+    // Stays on the caller's matrix, which it reloads every frame.
+    float scale = detailed ? 0.75f : 0.65f;
+    glScalef(scale, scale, scale);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -0.1f);
+    drawBlips(picking);
+    if (!picking) {
+        title->draw();
+        status->draw();
+    }
+    glPopMatrix();
+}
+
+void Radar::refreshBlips()
+{
+    int count = 0;
+    Entity** entries = nullptr;
+    world->radarEntries(count, entries);
+    blipCount = std::min(count, MAX_BLIPS);
+    for (int i = 0; i < blipCount; ++i) {
+        RadarBlip& blip = blips[i];
+        blip.entity = entries[i];
+        blip.colour = blip.entity->radarColour();
+        blip.offset = blip.entity->position() - centre;
+        blip.range = blip.offset.length();
+        Vector direction = blip.offset;
+        direction.normalize();
+        direction.angles(blip.azimuth, blip.polar);
+    }
+}
+
+void Radar::drawBlips(bool picking)
+{
+    // The frame's state is put back afterwards, so what is drawn next
+    // (the panel) is not culled or blended by accident.
+    GLboolean blendWas = glIsEnabled(GL_BLEND);
+    GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
+    GLint depthWas = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthWas);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // Two entries in one patch draw the same list twice; equal depth lets
+    // the later one show on top.
+    glDepthFunc(GL_LEQUAL);
+    if (!picking) {
+        glColor4fv(scopeColour.data());
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glCallList(scopeList);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        refreshBlips();
+    }
+    for (int i = 0; i < blipCount; ++i) {
+        const RadarBlip& blip = blips[i];
+        if (picking)
+            glLoadName(i);
+        glColor4f(channel(blip.colour, 0), channel(blip.colour, 1), channel(blip.colour, 2),
+                  i == selected ? 1.0f : 0.75f);
+        int band = 0, sector = 0;
+        patchOf(blip.azimuth, blip.polar, band, sector);
+        glCallList(patchList(band, sector));
+    }
+    glDepthFunc(depthWas);
+    if (!blendWas)
+        glDisable(GL_BLEND);
+    if (cullWas)
+        glEnable(GL_CULL_FACE);
+    glFlush();
+}
+
+int Radar::cycleSelection()
+{
+    if (blipCount <= 0)
+        selected = -1;
+    else if (++selected >= blipCount)
+        selected = 0;
+    return selected;
+}
+
+void Radar::selectBlip(int i)
+{
+    if (i >= 0 && i < blipCount)
+        world->locate(blips[i].entity);
+}
+
+const char* Radar::blipName(int i)
+{
+    static char name[64];
+    if (i < 0) {
+        name[0] = '\0';
+    } else if (i < blipCount) {
+        // The table is as old as the last frame: its entity may be gone.
+        const Entity* e = blips[i].entity;
+        const char* text = world->contains(e) ? e->name() : "";
+        std::snprintf(name, sizeof name, "%s", text[0] == '#' ? text + 1 : text);
+    }
+    return name;
+}
+
+const char* Radar::blipRange(int i)
+{
+    static char range[32];
+    if (i < 0)
+        range[0] = '\0';
+    else if (i < blipCount)
+        std::snprintf(range, sizeof range, "%5.2f", blips[i].range);
+    return range;
+}
