@@ -26,6 +26,8 @@ constexpr float STILL_SPIN_RATE = 0.0001f;
 constexpr float WRECK_SPIN_DECAY = 0.9f;
 constexpr int DEBRIS_LIFETIME = 300;
 
+std::uint64_t lastSerial = 0;
+
 }  // namespace
 
 Entity::Entity(const char* name) : Entity(name, 0.0f) {}
@@ -51,7 +53,8 @@ Entity::Entity(const char* name, float hitPoints)
       radarColour_(3),
       position_(3),
       voxelMap(nullptr),
-      explosion(nullptr)
+      explosion(nullptr),
+      serial(++lastSerial)
 {
     matrix::identity(orientation);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 #include "geometry/vector.h"
 
@@ -81,6 +82,10 @@ public:
     double orientation[16];     // column-major, applied after the translation
     VoxelMap* voxelMap;         // shared by the shape class, never freed here
     Explosion* explosion;       // owned
+    // Unique for the whole run and never reused, unlike ids and addresses:
+    // whoever holds an entity across ticks keeps this too, to tell it from a
+    // newcomer that took over its place (see World::holds).
+    const std::uint64_t serial;
 
 private:
     void drawPointsLabel();

@@ -58,6 +58,9 @@ public:
     int radarToId(int i) const;
     void targetFromRadar(int i);
     bool contains(const Entity* e) const;
+    // e is still in the world and is the same entity as when `serial` was
+    // taken from it; e is only read when it is in the table (weapons.cpp).
+    bool holds(const Entity* e, std::uint64_t serial) const;
     void radarEntries(int& count, Entity**& list);
     bool isGameOver() const { return gameOver; }
 
@@ -81,6 +84,7 @@ public:
     // hatching.cpp, prototypes.cpp).
     void fireLaser(Vector direction);
     void fireTorpedo(int id, Vector direction);
+    void locate(Entity* entity);      // puts a Selector on the entity
     void fireAlienShot(Vector origin, Vector direction);
     void dropSpam(Vector position);
     void hatch(Entity* egg);
