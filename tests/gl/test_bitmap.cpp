@@ -7,6 +7,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "gl_frame.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,72 +19,14 @@
 
 namespace {
 
-constexpr int WIDTH = 800, HEIGHT = 600;
+using namespace gltest;
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
 
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 const Rgb BLACK{0, 0, 0};
 const Rgb ORANGE{250, 120, 30};   // the bottom row of the test picture
 const Rgb TEAL{20, 160, 150};     // every other row
 
-class Frame {
-public:
-    Frame() : pixels(WIDTH * HEIGHT * 3) {}
-
-    void read()
-    {
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // x, y in window pixels from the lower left corner
-    Rgb at(int x, int y) const
-    {
-        const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-
-    int count(const std::function<bool(Rgb)>& match) const
-    {
-        int n = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                if (match(at(x, y)))
-                    ++n;
-        return n;
-    }
-
-    // Saved as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so a
-    // person can look at what the tests drew.
-    void save(const char* name) const
-    {
-        const char* dir = std::getenv("QUOX_SHOT_DIR");
-        if (!dir)
-            return;
-        std::string path = std::string(dir) + "/" + name + ".ppm";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return;
-        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
-        for (int y = HEIGHT - 1; y >= 0; --y)
-            std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
-        std::fclose(f);
-    }
-
-private:
-    std::vector<unsigned char> pixels;
-};
 
 std::string tempPath(const std::string& name)
 {

@@ -9,6 +9,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "gl_frame.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,108 +21,16 @@
 
 namespace {
 
-constexpr int WIDTH = 800, HEIGHT = 600;
+using namespace gltest;
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
 
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 Rgb toRgb(float r, float g, float b)
 {
     return {int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))};
 }
 
-bool near(Rgb a, Rgb b, int tolerance = 3)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
 
-class Frame {
-public:
-    Frame() : pixels(WIDTH * HEIGHT * 3) {}
-
-    void read()
-    {
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // x, y in window pixels from the lower left corner
-    Rgb at(int x, int y) const
-    {
-        if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT)
-            return {-1, -1, -1};   // off the window: matches no colour
-        const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-
-    // Rightmost pixel of a colour in [from, to) on a row, or -1.
-    int rightmost(int y, int from, int to, Rgb colour) const
-    {
-        int found = -1;
-        for (int x = from; x < to; ++x)
-            if (near(at(x, y), colour))
-                found = x;
-        return found;
-    }
-
-    // A line drawn exactly on a pixel boundary may land on either side of
-    // it, so lines are looked for within a pixel or so of where they belong.
-    bool columnHas(int x, int y0, int y1, Rgb colour) const
-    {
-        for (int y = y0; y <= y1; ++y)
-            if (near(at(x, y), colour))
-                return true;
-        return false;
-    }
-
-    bool rowHas(int y, int x0, int x1, Rgb colour) const
-    {
-        for (int x = x0; x <= x1; ++x)
-            if (near(at(x, y), colour))
-                return true;
-        return false;
-    }
-
-    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& match) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (match(at(x, y)))
-                    ++n;
-        return n;
-    }
-
-    // Saved as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so a
-    // person can look at what the tests drew.
-    void save(const char* name) const
-    {
-        const char* dir = std::getenv("QUOX_SHOT_DIR");
-        if (!dir)
-            return;
-        std::string path = std::string(dir) + "/" + name + ".ppm";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return;
-        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
-        for (int y = HEIGHT - 1; y >= 0; --y)
-            std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
-        std::fclose(f);
-    }
-
-private:
-    std::vector<unsigned char> pixels;
-};
 
 const Rgb BLACK{0, 0, 0};
 const Rgb WHITE{255, 255, 255};

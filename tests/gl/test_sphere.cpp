@@ -10,6 +10,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "gl_frame.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,80 +22,15 @@
 
 namespace {
 
-constexpr int WIDTH = 800, HEIGHT = 600;
+using namespace gltest;
 constexpr double FOVY = 60.0;
 constexpr int CX = WIDTH / 2, CY = HEIGHT / 2;
 
-struct Rgb {
-    int r, g, b;
-};
 
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
-bool near(Rgb a, Rgb b, int tolerance = 4)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
 
 bool isBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 
-class Frame {
-public:
-    Frame() : pixels(WIDTH * HEIGHT * 3) { read(); }
-
-    void read()
-    {
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // x, y in window pixels from the lower left corner
-    Rgb at(int x, int y) const
-    {
-        const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-
-    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& match) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (match(at(x, y))) ++n;
-        return n;
-    }
-
-    // Half-width of the non-black run through (CX, y).
-    int halfWidth(int y) const
-    {
-        int right = CX;
-        while (right + 1 < WIDTH && !isBlack(at(right + 1, y))) ++right;
-        return right - CX;
-    }
-
-    // Saved as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so a
-    // person can look at what the tests drew.
-    void save(const char* name) const
-    {
-        const char* dir = std::getenv("QUOX_SHOT_DIR");
-        if (!dir) return;
-        std::string path = std::string(dir) + "/" + name + ".ppm";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return;
-        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
-        for (int y = HEIGHT - 1; y >= 0; --y) std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
-        std::fclose(f);
-    }
-
-private:
-    std::vector<unsigned char> pixels;
-};
 
 // The main view's camera at the origin looking down -z, unlit and without
 // texturing: every test turns on what it needs.
