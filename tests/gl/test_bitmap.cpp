@@ -21,12 +21,9 @@ namespace {
 
 using namespace gltest;
 
-
-
 const Rgb BLACK{0, 0, 0};
 const Rgb ORANGE{250, 120, 30};   // the bottom row of the test picture
 const Rgb TEAL{20, 160, 150};     // every other row
-
 
 std::string tempPath(const std::string& name)
 {

@@ -23,14 +23,10 @@ namespace {
 
 using namespace gltest;
 
-
-
 Rgb toRgb(float r, float g, float b)
 {
     return {int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))};
 }
-
-
 
 const Rgb BLACK{0, 0, 0};
 const Rgb WHITE{255, 255, 255};

@@ -26,11 +26,7 @@ using namespace gltest;
 constexpr double FOVY = 60.0;
 constexpr int CX = WIDTH / 2, CY = HEIGHT / 2;
 
-
-
-
 bool isBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-
 
 // The main view's camera at the origin looking down -z, unlit and without
 // texturing: every test turns on what it needs.
