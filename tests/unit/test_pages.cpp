@@ -2,6 +2,7 @@
 // panel pictures as the game reads them: the generator is run into a fresh
 // directory and its pictures are checked through the game's own reader.
 // Runs from the build directory, where the generator lives in tools/.
+#include "generated_pictures.h"
 #include "images/ppm.h"
 
 #include <gtest/gtest.h>
@@ -18,51 +19,7 @@
 
 namespace {
 
-const char* const kFontDir = "/usr/share/fonts/truetype/dejavu";
-
-std::string runGenerator(const std::string& name)
-{
-    std::string dir = ::testing::TempDir() + "quox_pages_" + std::to_string(getpid()) + "_" + name;
-    mkdir(dir.c_str(), 0755);
-    std::string command = "tools/quoxpics " + dir + " " + kFontDir + " > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the generator failed: " << command;
-    return dir;
-}
-
-const std::string& generated()
-{
-    static const std::string dir = runGenerator("a");
-    return dir;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool loaded() const { return !rgb.empty(); }
-    // yTop counts from the top as the game shows the picture: the game takes
-    // the file's first row as the bottom row.
-    const unsigned char* at(int x, int yTop) const { return &rgb[(size_t(height - 1 - yTop) * width + x) * 3]; }
-    int red(int x, int y) const { return at(x, y)[0]; }
-    int green(int x, int y) const { return at(x, y)[1]; }
-    int blue(int x, int y) const { return at(x, y)[2]; }
-    int brightness(int x, int y) const { return (red(x, y) + green(x, y) + blue(x, y)) / 3; }
-};
-
-Picture load(const std::string& file)
-{
-    Picture p;
-    int components = 0;
-    std::unique_ptr<unsigned char[]> data(readPPM((generated() + "/" + file).c_str(), p.width, p.height, components));
-    if (data && components == 3)
-        p.rgb.assign(data.get(), data.get() + size_t(p.width) * p.height * 3);
-    return p;
-}
-
-std::vector<unsigned char> fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace generated_pictures;
 
 struct Box {
     int x0, y0, x1, y1;  // yTop coordinates, x1 and y1 exclusive
@@ -216,7 +173,7 @@ TEST(Pages, HudMaskIsAWhiteFrameAroundABlackView)
 
 TEST(Pages, SecondRunWritesTheSameBytes)
 {
-    std::string again = runGenerator("b");
+    std::string again = generatedAgain();
     for (const Expected& e : kPictures) {
         SCOPED_TRACE(e.file);
         std::vector<unsigned char> first = fileBytes(generated() + "/" + e.file);

@@ -1,6 +1,7 @@
 // The world textures as the game reads them: the generator is run into a
 // fresh directory and its pictures are checked through the game's own
 // reader. Runs from the build directory, where the generator lives in tools/.
+#include "generated_pictures.h"
 #include "images/ppm.h"
 
 #include <gtest/gtest.h>
@@ -18,68 +19,7 @@
 
 namespace {
 
-const char* const kFontDir = "/usr/share/fonts/truetype/dejavu";
-
-// Removes the generator's output directories when the test program ends.
-struct OutputDirs {
-    std::vector<std::string> dirs;
-    ~OutputDirs()
-    {
-        for (const std::string& d : dirs)
-            std::filesystem::remove_all(d);
-    }
-};
-
-std::string runGenerator(const std::string& name)
-{
-    static OutputDirs outputs;
-    std::string dir = ::testing::TempDir() + "quox_textures_" + std::to_string(getpid()) + "_" + name;
-    mkdir(dir.c_str(), 0755);
-    outputs.dirs.push_back(dir);
-    std::string command = "tools/quoxpics " + dir + " " + kFontDir + " > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the generator failed: " << command;
-    return dir;
-}
-
-// One generator run shared by the tests below; it takes a couple of seconds.
-const std::string& generated()
-{
-    static const std::string dir = runGenerator("a");
-    return dir;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool loaded() const { return !rgb.empty(); }
-    // yTop counts from the top of the picture as the game shows it: the
-    // game takes the file's first row as the bottom row.
-    const unsigned char* at(int x, int yTop) const
-    {
-        return &rgb[(size_t(height - 1 - yTop) * width + x) * 3];
-    }
-    int red(int x, int y) const { return at(x, y)[0]; }
-    int green(int x, int y) const { return at(x, y)[1]; }
-    int blue(int x, int y) const { return at(x, y)[2]; }
-    int brightness(int x, int y) const { return (red(x, y) + green(x, y) + blue(x, y)) / 3; }
-};
-
-Picture load(const std::string& file)
-{
-    Picture p;
-    int components = 0;
-    std::unique_ptr<unsigned char[]> data(
-        readPPM((generated() + "/" + file).c_str(), p.width, p.height, components));
-    if (data && components == 3)
-        p.rgb.assign(data.get(), data.get() + size_t(p.width) * p.height * 3);
-    return p;
-}
-
-std::vector<unsigned char> fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace generated_pictures;
 
 bool isRed(const Picture& p, int x, int y) { return p.red(x, y) > 150 && p.green(x, y) < 80 && p.blue(x, y) < 90; }
 bool isWhite(const Picture& p, int x, int y) { return p.brightness(x, y) > 235; }
@@ -148,7 +88,7 @@ TEST(Textures, EveryPictureReadsAtItsSizeAndIsNotBlank)
 
 TEST(Textures, SecondRunWritesTheSameBytes)
 {
-    std::string again = runGenerator("b");
+    std::string again = generatedAgain();
     for (const Expected& e : kTextures) {
         SCOPED_TRACE(e.file);
         std::vector<unsigned char> first = fileBytes(generated() + "/" + e.file);
