@@ -144,6 +144,17 @@ bool showsBlip(const unsigned char* px, const Vector& colour, float alpha)
     return false;
 }
 
+// How many of the 3 x 3 pixels around (x, y) show the blip: the wire
+// globe's lines may cross a patch, so one pixel alone is not trusted.
+int blipPixelsAround(const Picture& p, int x, int y, const Vector& colour, float alpha)
+{
+    int count = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            count += showsBlip(p.at(x + dx, y + dy), colour, alpha) ? 1 : 0;
+    return count;
+}
+
 std::string rgb(const unsigned char* px)
 {
     return "(" + std::to_string(px[0]) + ", " + std::to_string(px[1]) + ", " +
@@ -306,10 +317,10 @@ struct Lit {
 };
 
 const std::vector<Lit> litCases = {
-    {"Spiky", Vector(20.0f, 0.0f, -1.0f), Vector(1.0f, 1.0f, 0.0f), 6, 12},
-    {"SpamBot", Vector(-20.0f, 0.0f, -1.0f), Vector(1.0f, 0.0f, 0.0f), 6, 0},
+    {"Spiky", Vector(20.0f, 1.0f, 15.0f), Vector(1.0f, 1.0f, 0.0f), 3, 12},
+    {"SpamBot", Vector(-20.0f, 0.0f, 15.0f), Vector(1.0f, 0.0f, 0.0f), 3, 0},
     {"#Earth", Vector(0.0f, 0.0f, 50.0f), Vector(0.0f, 0.8f, 1.0f), 0, 12},
-    {"EvilEye", Vector(-0.5f, 8.0f, 0.5f), Vector(0.8f, 0.0f, 1.0f), 5, 18},
+    {"EvilEye", Vector(-0.5f, 8.0f, 16.0f), Vector(0.8f, 0.0f, 1.0f), 1, 18},
     {"Conic", Vector(3.0f, -2.5f, -2.0f), Vector(1.0f, 0.5f, 0.5f), 7, 9},
 };
 
@@ -325,14 +336,14 @@ TEST(RadarDrawing, EntitiesLightTheirPatches)
     for (const Lit& c : litCases) {
         int x, y;
         pixelOf(s.ship, patchPoint(c.band, c.sector), x, y);
-        ASSERT_TRUE(x >= 0 && x < 200 && y >= 0 && y < 200) << c.name;
-        EXPECT_TRUE(showsBlip(p.at(x, y), c.colour, 0.75f))
+        ASSERT_TRUE(x >= 1 && x < 199 && y >= 1 && y < 199) << c.name;
+        EXPECT_GE(blipPixelsAround(p, x, y, c.colour, 0.75f), 5)
             << c.name << " at " << x << "," << y << " shows " << rgb(p.at(x, y));
         // Not in the sectors beside it.
         for (int side : {-1, 1}) {
             int nx, ny;
             pixelOf(s.ship, patchPoint(c.band, (c.sector + side + 24) % 24), nx, ny);
-            EXPECT_FALSE(showsBlip(p.at(nx, ny), c.colour, 0.75f))
+            EXPECT_EQ(blipPixelsAround(p, nx, ny, c.colour, 0.75f), 0)
                 << c.name << " beside its patch, sector " << (c.sector + side + 24) % 24;
         }
     }
@@ -348,17 +359,18 @@ TEST(RadarDrawing, SelectedBlipIsOpaque)
     render(s);
     ASSERT_EQ(s.radar->cycleSelection(), 0);
     Picture p = render(s);
-    EXPECT_TRUE(showsBlip(p.at(x, y), c.colour, 1.0f)) << rgb(p.at(x, y));
+    EXPECT_GE(blipPixelsAround(p, x, y, c.colour, 1.0f), 5) << rgb(p.at(x, y));
+    EXPECT_EQ(blipPixelsAround(p, x, y, c.colour, 0.75f), 0) << rgb(p.at(x, y));
 }
 
 TEST(RadarDrawing, LaterBlipInTheSamePatchShowsOnTop)
 {
     Scope s;
-    s.add("SpamBot", Vector(10.0f, 0.0f, -0.5f), Vector(1.0f, 0.0f, 0.0f));
-    s.add("EvilEye", Vector(20.0f, 0.1f, -0.1f), Vector(0.0f, 0.0f, 1.0f));
+    s.add("SpamBot", Vector(10.0f, 0.0f, 8.0f), Vector(1.0f, 0.0f, 0.0f));
+    s.add("EvilEye", Vector(20.0f, 0.1f, 16.0f), Vector(0.0f, 0.0f, 1.0f));
     Picture p = render(s);
     int x, y;
-    pixelOf(s.ship, patchPoint(6, 12), x, y);
+    pixelOf(s.ship, patchPoint(3, 12), x, y);
     const unsigned char* px = p.at(x, y);
     // Blue at 0.75 over red at 0.75 over black.
     EXPECT_NEAR(px[2], 191, 4) << rgb(px);
@@ -451,9 +463,9 @@ TEST(RadarPicking, PicksBlipsByIndex)
         int name;
     };
     const std::vector<Case> cases = {
-        {"first blip", 6, 12, 0},
-        {"second blip", 6, 0, 1},
-        {"fourth blip", 5, 18, 3},
+        {"first blip", 3, 12, 0},
+        {"second blip", 3, 0, 1},
+        {"fourth blip", 1, 18, 3},
         {"empty patch", 3, 3, -1},
         {"entry added since the last frame", 6, 6, -1},
     };

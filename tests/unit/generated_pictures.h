@@ -42,17 +42,18 @@ inline std::string runGenerator(const std::string& name)
     return dir;
 }
 
-// One run shared by every test of the program; it takes a few seconds.
+// The pictures the build made beside the game (the build directory is the
+// tests' working directory).
 inline const std::string& generated()
 {
-    static const std::string dir = runGenerator("a");
+    static const std::string dir = ".";
     return dir;
 }
 
 // A second, independent run, for checking that the output is repeatable.
 inline const std::string& generatedAgain()
 {
-    static const std::string dir = runGenerator("b");
+    static const std::string dir = runGenerator("again");
     return dir;
 }
 
