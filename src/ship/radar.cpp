@@ -18,13 +18,15 @@ constexpr int PATCHES = Radar::BANDS * Radar::SECTORS;
 const char* const TITLE_TEXT = "3D Radar Scope";
 const char* const STATUS_TEXT = "*enabled*";
 constexpr int STATUS_DURATION = 2000000;   // ms: the whole of a long game
-constexpr float CAPTION_DEPTH = -1.0f;
+// Behind the globe (whose far side lies about 2.8 units out), so the wire
+// and the blips stay on top where a caption crosses the globe's rim.
+constexpr float CAPTION_DEPTH = -3.0f;
 constexpr float CAPTION_WIDTH = 1.0f;
 constexpr float CAPTION_HEIGHT = 0.1f;
 // Baselines, in pixels from the bottom of the radar viewport: the title in
 // the top margin, the status in the bottom one.
-constexpr float TITLE_BASELINE = 182.0f;
-constexpr float STATUS_BASELINE = 6.0f;
+constexpr float TITLE_BASELINE = 185.0f;
+constexpr float STATUS_BASELINE = 3.0f;
 constexpr double HALF_FIELD_OF_VIEW = 22.5 * 3.14159265358979 / 180.0;
 
 // Point of the unit globe at polar angle phi (down from +z), azimuth theta.
@@ -92,11 +94,12 @@ void buildPatch(unsigned int list, int band, int sector)
 std::unique_ptr<MessageLine> caption(const char* text, float baseline, int duration)
 {
     const ViewportRect& v = viewports[RADAR_VIEW];
-    double pixelsPerUnit = (v.height / 2.0) / std::tan(HALF_FIELD_OF_VIEW);
+    double unitsPerPixel = std::tan(HALF_FIELD_OF_VIEW) / (v.height / 2.0) * -CAPTION_DEPTH;
     auto* glyphs = reinterpret_cast<const unsigned char*>(text);
-    float textWidth = glutBitmapLength(GLUT_BITMAP_HELVETICA_18, glyphs) / pixelsPerUnit;
-    auto line = std::make_unique<MessageLine>(0.0f, (baseline - v.height / 2.0f) / pixelsPerUnit,
-                                              CAPTION_DEPTH, CAPTION_WIDTH, CAPTION_HEIGHT, duration);
+    float textWidth = glutBitmapLength(GLUT_BITMAP_HELVETICA_18, glyphs) * unitsPerPixel;
+    float y = (baseline - v.height / 2.0f) * unitsPerPixel;
+    auto line = std::make_unique<MessageLine>(0.0f, y, CAPTION_DEPTH, CAPTION_WIDTH, CAPTION_HEIGHT,
+                                              duration);
     line->setText(text);
     line->x = -textWidth / 2 - (line->rasterX() - line->x);
     return line;
