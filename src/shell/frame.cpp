@@ -4,6 +4,7 @@
 #include "shell/globals.h"
 #include "shell/message_line.h"
 #include "shell/mouse_state.h"
+#include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
@@ -103,6 +104,19 @@ static void drawMainView(bool picking)
     }
 }
 
+static void drawRadar(bool picking)
+{
+    useViewport(RADAR_VIEW);
+    if (!picking) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+    }
+    setPerspective(RADAR_VIEW);
+    ship->loadRadarView();
+    radar->setCentre(ship->position());
+    radar->draw(picking, true);
+}
+
 static void drawStatusPanel()
 {
     useViewport(PANEL_VIEW);
@@ -138,10 +152,16 @@ void drawScene(bool picking, int part)
         drawMainView(picking);
     if (gameRunning) {
         glDisable(GL_LIGHTING);
+        if (part == FRAME_ALL || part == FRAME_RADAR)
+            drawRadar(picking);
         if ((part == FRAME_ALL || part == FRAME_PANEL) && !picking)
             drawStatusPanel();
     }
     useViewport(MAIN_VIEW);
+    // Pictures are not pickable; in selection mode their raster position
+    // would count as a hit under whatever name was loaded last.
+    if (picking)
+        return;
     if (!gameRunning || helpShown) {
         Bitmap* page = instructionPages[helpPage];
         if (page)

@@ -23,6 +23,7 @@ MessageLine* messageLine = nullptr;
 MouseState* mouse = nullptr;
 Ship* ship = nullptr;
 World* world = nullptr;
+Radar* radar = nullptr;
 
 int weapon = 0;
 bool gameRunning = false;

@@ -6,6 +6,7 @@
 class Bitmap;
 class MessageLine;
 class MouseState;
+class Radar;
 class Ship;
 class World;
 
@@ -36,6 +37,7 @@ extern MessageLine* messageLine;
 extern MouseState* mouse;
 extern Ship* ship;
 extern World* world;
+extern Radar* radar;
 
 extern int weapon;
 extern bool gameRunning;

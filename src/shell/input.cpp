@@ -6,6 +6,8 @@
 #include "shell/globals.h"
 #include "shell/message_line.h"
 #include "shell/mouse_state.h"
+#include "ship/picker.h"
+#include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
@@ -149,6 +151,9 @@ void playKey(unsigned char key)
         helpShown = true;
         helpPage = 0;
         break;
+    case 't':
+        world->targetFromRadar(radar->cycleSelection());
+        break;
     default:
         break;
     }
@@ -218,6 +223,7 @@ void newGame(int variant)
     flyToStartPose();
     world = new World(true, variant, ship);
     mouse = new MouseState();
+    radar = new Radar(world);
     tractorOn = false;
     replaceMessageLine(-0.4f, -0.3f, MESSAGE_DURATION, "* welcome *");
 
@@ -235,6 +241,8 @@ void releaseGame()
     ship = nullptr;
     delete mouse;
     mouse = nullptr;
+    delete radar;
+    radar = nullptr;
     tractorOn = false;
 }
 
@@ -290,11 +298,58 @@ void mouseMotion(int x, int y)
     mouse->setPosition(x, y);
 }
 
-// Weapons and picking arrive with the weapon systems; until then the buttons
-// only steer the crosshair.
-void fireParticleBeam() {}
-void acquireTarget() {}
-void useWeaponOnPick() {}
+void fireParticleBeam()
+{
+    if (weapon == PARTICLE_BEAM)
+        world->fireLaser(ship->forward());
+}
+
+int pickAtPointer()
+{
+    int part = FRAME_MAIN, view = MAIN_VIEW;
+    if (mouse->x > MAIN_VIEW_WIDTH) {
+        if (mouse->y <= 400) {
+            part = FRAME_PANEL;
+            view = PANEL_VIEW;
+        } else {
+            part = FRAME_RADAR;
+            view = RADAR_VIEW;
+        }
+    }
+    Picker picker(&viewports[view]);
+    picker.begin(mouse->x, mouse->y, 600);
+    drawScene(true, part);
+    return picker.end() ? picker.nearestName() : -1;
+}
+
+void acquireTarget()
+{
+    int id = pickAtPointer();
+    if (id != -1 && mouse->x <= MAIN_VIEW_WIDTH) {
+        showMessage("Target Acquired");
+        world->setTargetId(id);
+    }
+}
+
+void useWeaponOnPick()
+{
+    Picker picker(&viewports[MAIN_VIEW]);
+    picker.begin(mouse->x, mouse->y, 600);
+    drawScene(true, FRAME_MAIN);
+    if (!picker.end() || picker.nearestName() == -1)
+        return;
+    int id = picker.nearestName();
+    ship->crosshairHidden = true;
+    if (weapon == TRACTOR_BEAM) {
+        tractorTargetId = id;
+        double x = 0, y = 0, z = 0;
+        picker.pointAt(mouse->x / 600.0, mouse->y / 600.0, &x, &y, &z);
+        tractorOn = true;
+        tractorPoint = Vector(float(x), float(y), float(z));
+    } else if (weapon == PHOTON_TORPEDO) {
+        world->fireTorpedo(id, ship->forward());
+    }
+}
 
 void releaseTractor()
 {

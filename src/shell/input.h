@@ -12,6 +12,7 @@ void releaseGame();          // deletes the current game's objects, each once
 
 // Button actions, served once per tick while a button is held.
 void fireParticleBeam();
+int pickAtPointer();        // name under the pointer (an entity id in the main view), or -1
 void acquireTarget();
 void useWeaponOnPick();
 void releaseTractor();

@@ -154,3 +154,13 @@ ticks_during() {
   after=$(count_lines '^tick$')
   echo $((after - before))
 }
+
+# region_changed A B X Y W H: how many pixels of a region differ between two
+# screenshots.
+region_changed() {
+  local a="$E2E_DIR/crop_a.png" b="$E2E_DIR/crop_b.png" n
+  convert "$1" -crop "$5x$6+$(( $3 + E2E_ORIGIN < 0 ? 0 : $3 + E2E_ORIGIN ))+$(( $4 + E2E_ORIGIN < 0 ? 0 : $4 + E2E_ORIGIN ))" +repage "$a"
+  convert "$2" -crop "$5x$6+$(( $3 + E2E_ORIGIN < 0 ? 0 : $3 + E2E_ORIGIN ))+$(( $4 + E2E_ORIGIN < 0 ? 0 : $4 + E2E_ORIGIN ))" +repage "$b"
+  n=$(compare -metric AE -fuzz 10% "$a" "$b" null: 2>&1)
+  echo "${n%%.*}"
+}
