@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/message_line.h"
+#include "shell/mouse_state.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
@@ -107,4 +108,28 @@ TEST(GameFlow, TheTractorBeamLetsGoOfAnIdNoLongerInUse)
     glLoadIdentity();
     drawScene(false, FRAME_ALL);
     EXPECT_FALSE(tractorOn);
+}
+
+TEST(GameFlow, PickingNamesTheEntityUnderThePointer)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    testing::internal::GetCapturedStdout();
+    // From the origin backwards: the Earth (id 0) lies straight ahead.
+    ship->reset();
+    ship->moveBy(-60.0f);
+    struct Case {
+        int x, y;
+        int expected;
+    } cases[] = {
+        {300, 300, 0},   // the middle of the main view: the Earth
+        {310, 290, 0},
+        {20, 20, -1},    // empty space in a corner
+        {700, 100, -1},  // the status panel draws nothing to pick
+    };
+    for (const Case& c : cases) {
+        mouse->x = c.x;
+        mouse->y = c.y;
+        EXPECT_EQ(pickAtPointer(), c.expected) << "at " << c.x << "," << c.y;
+    }
 }
