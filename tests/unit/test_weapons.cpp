@@ -54,12 +54,15 @@ struct Launchers : ::testing::Test {
 
     std::uint32_t& lastTime(Weapon w) { return w == LASER ? World::lastLaserTime : World::lastTorpedoTime; }
 
-    void fire(Weapon w, int targetId = -1)
+    // What the shell does for a click: fire along the view, the torpedo at
+    // the entity picked (-1 for none).
+    void fire(Weapon w, int targetId = -1) { fireIn(world, w, targetId); }
+    void fireIn(World& in, Weapon w, int targetId = -1)
     {
         if (w == LASER)
-            world.fireLaser(ship.forward());
+            in.fireLaser(ship.forward());
         else
-            world.fireTorpedo(targetId, ship.forward());
+            in.fireTorpedo(targetId, ship.forward());
     }
 
     int count(Weapon w) const
@@ -118,10 +121,7 @@ TEST_F(Launchers, FuelAndRateLimitsDecideEachLaunch)
         ship.fuel = row.fuel;
         World::lastLaserTime = World::lastTorpedoTime = row.last;
         setTickCount(row.now);
-        if (row.weapon == LASER)
-            w.fireLaser(ship.forward());
-        else
-            w.fireTorpedo(-1, ship.forward());
+        fireIn(w, row.weapon, -1);
         const float cost = row.weapon == LASER ? 0.001f : 0.1f;
         EXPECT_EQ(w.entityCount, row.launched ? 1 : 0);
         EXPECT_EQ(w.colliderCount, row.launched ? 1 : 0);
@@ -145,10 +145,7 @@ TEST_F(Launchers, HeldButtonFiresOnlyWhenMoreThanTheIntervalHasPassed)
         World::lastLaserTime = World::lastTorpedoTime = 0;
         for (std::uint32_t t = 0; t < 2000; t += 25) {
             setTickCount(START + t);
-            if (row.weapon == LASER)
-                w.fireLaser(ship.forward());
-            else
-                w.fireTorpedo(-1, ship.forward());
+            fireIn(w, row.weapon, -1);
         }
         // Launches at 0, 250, 500, ... ms (225 is not enough) and 0, 1025 ms.
         EXPECT_EQ(w.entityCount, row.launches) << nameOf(row.weapon);
@@ -173,10 +170,7 @@ TEST_F(Launchers, FuelRunsOutAfterSoManyLaunches)
         ship.fuel = row.fuel;
         for (int i = 0; i < 20; ++i) {
             advanceTickCount(1001);
-            if (row.weapon == LASER)
-                w.fireLaser(ship.forward());
-            else
-                w.fireTorpedo(-1, ship.forward());
+            fireIn(w, row.weapon, -1);
         }
         EXPECT_EQ(w.entityCount, row.launches);
     }
@@ -283,10 +277,7 @@ TEST_F(Launchers, ProjectilesAreRemovedWhenTheirLifeRunsOut)
         SCOPED_TRACE(nameOf(row.weapon));
         World w(&ship);
         advanceTickCount(1001);
-        if (row.weapon == LASER)
-            w.fireLaser(ship.forward());
-        else
-            w.fireTorpedo(-1, ship.forward());
+        fireIn(w, row.weapon, -1);
         ASSERT_EQ(w.entityCount, 1);
         const char* message = nullptr;
         for (int tick = 1; tick < row.lifetime; ++tick)
@@ -312,10 +303,7 @@ TEST_F(Launchers, FullWorldRefusesWithoutSpendingFuelOrTime)
         advanceTickCount(1001);
         const std::uint32_t before = lastTime(weapon);
         testing::internal::CaptureStdout();
-        if (weapon == LASER)
-            w.fireLaser(ship.forward());
-        else
-            w.fireTorpedo(0, ship.forward());
+        fireIn(w, weapon, 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a refused launch says nothing";
         EXPECT_EQ(w.entityCount, World::MAX_ENTITIES);
         EXPECT_EQ(w.colliderCount, 0);
@@ -324,10 +312,7 @@ TEST_F(Launchers, FullWorldRefusesWithoutSpendingFuelOrTime)
 
         // Room again, same millisecond: the launch goes ahead at once.
         w.removeEntity(5);
-        if (weapon == LASER)
-            w.fireLaser(ship.forward());
-        else
-            w.fireTorpedo(0, ship.forward());
+        fireIn(w, weapon, 0);
         EXPECT_EQ(w.entityCount, World::MAX_ENTITIES);
         EXPECT_STREQ(w.entities[World::MAX_ENTITIES - 1]->name(), nameOf(weapon));
         EXPECT_LT(ship.fuel, 0.75f);
