@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,25 @@ inline Picture load(const std::string& file)
     if (data && components == 3)
         p.rgb.assign(data.get(), data.get() + size_t(p.width) * p.height * 3);
     return p;
+}
+
+// A picture file and the size it must have.
+struct Expected {
+    const char* file;
+    int width, height;
+};
+
+// Spread between the darkest and the brightest pixel: a placeholder or a
+// failed drawing shows up as (nearly) one colour.
+inline int contrastOf(const Picture& p)
+{
+    int lo = 255, hi = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            lo = std::min(lo, p.brightness(x, y));
+            hi = std::max(hi, p.brightness(x, y));
+        }
+    return hi - lo;
 }
 
 inline std::vector<unsigned char> fileBytes(const std::string& path)

@@ -71,11 +71,6 @@ void expectBrightHereNotMirrored(const Picture& p, Box b, int minimum, int fract
     EXPECT_LT(countBright(p, mirrored(p, b), 200), here / fraction);
 }
 
-struct Expected {
-    const char* file;
-    int width, height;
-};
-
 const std::vector<Expected> kPictures = {
     {"instrux/title.ppm", 540, 540},   {"instrux/aliens.ppm", 540, 540},  {"instrux/radar.ppm", 540, 540},
     {"instrux/fuel.ppm", 540, 540},    {"instrux/credits.ppm", 540, 540}, {"ppm/gameover.ppm", 420, 300},
@@ -96,13 +91,7 @@ TEST(Pages, EveryPictureReadsAtItsSizeAndIsNotBlank)
         ASSERT_TRUE(p.loaded());
         EXPECT_EQ(p.width, e.width);
         EXPECT_EQ(p.height, e.height);
-        int lo = 255, hi = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) {
-                lo = std::min(lo, p.brightness(x, y));
-                hi = std::max(hi, p.brightness(x, y));
-            }
-        EXPECT_GT(hi - lo, 100);
+        EXPECT_GT(contrastOf(p), 100);
     }
 }
 

@@ -49,11 +49,6 @@ double typicalStep(const Picture& p, bool byRow)
     return sum / (n - 1);
 }
 
-struct Expected {
-    const char* file;
-    int width, height;
-};
-
 const std::vector<Expected> kTextures = {
     {"ppm/earth.ppm", 512, 256},        {"ppm/moon.ppm", 256, 128},        {"ppm/jupiter.ppm", 512, 256},
     {"ppm/europa.ppm", 256, 128},       {"ppm/callisto.ppm", 256, 128},    {"ppm/ganymede.ppm", 256, 128},
@@ -75,14 +70,7 @@ TEST(Textures, EveryPictureReadsAtItsSizeAndIsNotBlank)
         ASSERT_TRUE(p.loaded());
         EXPECT_EQ(p.width, e.width);
         EXPECT_EQ(p.height, e.height);
-        // A placeholder or a failed drawing shows up as (nearly) one colour.
-        int lo = 255, hi = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) {
-                lo = std::min(lo, p.brightness(x, y));
-                hi = std::max(hi, p.brightness(x, y));
-            }
-        EXPECT_GT(hi - lo, 60);
+        EXPECT_GT(contrastOf(p), 60);
     }
 }
 
