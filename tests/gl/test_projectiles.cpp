@@ -8,6 +8,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "gl_frame.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,56 +25,8 @@
 
 namespace {
 
-constexpr int WIDTH = 800;
-constexpr int HEIGHT = 600;
+using namespace gltest;
 constexpr double FOVY = 60.0;
-
-struct Rgb {
-    int r, g, b;
-};
-
-class Frame {
-public:
-    Frame() : pixels(WIDTH * HEIGHT * 3)
-    {
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    Rgb at(int x, int y) const
-    {
-        const unsigned char* p = &pixels[(y * WIDTH + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-
-    int count(const std::function<bool(Rgb)>& match, int x0 = 0, int y0 = 0, int x1 = WIDTH, int y1 = HEIGHT) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += match(at(x, y));
-        return n;
-    }
-
-    // Written as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so
-    // a person can look at what the tests drew.
-    void save(const char* name) const
-    {
-        const char* dir = std::getenv("QUOX_SHOT_DIR");
-        if (!dir) return;
-        std::string path = std::string(dir) + "/" + name + ".ppm";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return;
-        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
-        for (int y = HEIGHT - 1; y >= 0; --y) std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
-        std::fclose(f);
-    }
-
-private:
-    std::vector<unsigned char> pixels;
-};
 
 bool lit(Rgb c) { return c.r + c.g + c.b > 30; }
 
@@ -187,11 +141,11 @@ TEST(Projectiles, BurstAndBoltAsThePlayerSeesThem)
     project(Vector(-0.2f, 0.3f, -4), ex, ey);
     const int reach = int(ex - cx) + 3;
     const int x0 = int(cx) - reach, x1 = int(cx) + reach, y0 = int(cy) - reach, y1 = int(cy) + reach;
-    EXPECT_GT(frame.count(lit, x0, y0, x1, y1), 800);
+    EXPECT_GT(frame.count(x0, y0, x1, y1, lit), 800);
     EXPECT_TRUE(lit(frame.at(int(cx), int(cy)))) << "every ray passes through the centre";
-    const int blue = frame.count([](Rgb c) { return c.b > 100 && c.r < 60 && c.g < 60; }, x0, y0, x1, y1);
-    const int green = frame.count([](Rgb c) { return c.g > 100 && c.r < 60 && c.b < 60; }, x0, y0, x1, y1);
-    const int cyan = frame.count([](Rgb c) { return c.g > 80 && c.b > 80 && c.r < 60; }, x0, y0, x1, y1);
+    const int blue = frame.count(x0, y0, x1, y1, [](Rgb c) { return c.b > 100 && c.r < 60 && c.g < 60; });
+    const int green = frame.count(x0, y0, x1, y1, [](Rgb c) { return c.g > 100 && c.r < 60 && c.b < 60; });
+    const int cyan = frame.count(x0, y0, x1, y1, [](Rgb c) { return c.g > 80 && c.b > 80 && c.r < 60; });
     EXPECT_GT(blue, 20);
     EXPECT_GT(green, 20);
     EXPECT_GT(cyan, 20);
