@@ -3,6 +3,7 @@
 #pragma once
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,5 +116,32 @@ public:
 private:
     std::vector<unsigned char> pixels;
 };
+
+// Selection hits of one draw around window pixel (x, y): a pick region of
+// `size` pixels under a `fovy` perspective over the whole window, with
+// `name` loaded. Leaves the projection holding the pick matrix.
+struct Pick {
+    int hits;
+    GLuint firstName;
+};
+
+inline Pick pickAt(double x, double y, double size, double fovy, GLuint name, const std::function<void()>& draw)
+{
+    static GLuint buffer[512];
+    glSelectBuffer(512, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    GLint viewport[4] = {0, 0, WIDTH, HEIGHT};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPickMatrix(x, y, size, size, viewport);
+    gluPerspective(fovy, double(WIDTH) / HEIGHT, 0.1, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadName(name);
+    draw();
+    int hits = glRenderMode(GL_RENDER);
+    return {hits, hits > 0 ? buffer[3] : 0};
+}
 
 } // namespace gltest

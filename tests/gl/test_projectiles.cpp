@@ -63,20 +63,7 @@ void project(const Vector& p, double& x, double& y)
 // Selection hits of one render pass around window pixel (x, y).
 int hitsAt(double x, double y, Entity& e)
 {
-    static GLuint buffer[256];
-    glSelectBuffer(256, buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    GLint viewport[4] = {0, 0, WIDTH, HEIGHT};
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPickMatrix(x, y, 5, 5, viewport);
-    gluPerspective(FOVY, double(WIDTH) / HEIGHT, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadName(7);
-    e.render(true, true);
-    int hits = glRenderMode(GL_RENDER);
+    int hits = gltest::pickAt(x, y, 5, FOVY, 7, [&] { e.render(true, true); }).hits;
     resetScene();
     return hits;
 }

@@ -129,28 +129,9 @@ int countLists()
 }
 
 // Selection hits of one draw at window pixel (x, y), with `name` loaded.
-struct Pick {
-    int hits;
-    GLuint firstName;
-};
-
 Pick pickAt(int x, int y, GLuint name, const std::function<void()>& draw)
 {
-    static GLuint buffer[512];
-    glSelectBuffer(512, buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    GLint viewport[4] = {0, 0, WIDTH, HEIGHT};
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPickMatrix(x, y, 3, 3, viewport);
-    gluPerspective(FOVY, double(WIDTH) / HEIGHT, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadName(name);
-    draw();
-    int hits = glRenderMode(GL_RENDER);
-    return {hits, hits > 0 ? buffer[3] : 0};
+    return gltest::pickAt(x, y, 3, FOVY, name, draw);
 }
 
 TEST(Sphere, TheUnitSphereListsAreBuiltOnceAndShared)
