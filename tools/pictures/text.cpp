@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -58,12 +59,14 @@ int Font::lineHeight() const
     return face ? int(static_cast<FT_Face>(face)->size->metrics.height >> 6) : 0;
 }
 
-int Font::width(const std::string& text) const
+namespace {
+
+// Walks the glyphs of a UTF-8 text from pen (26.6 fixed point) with kerning,
+// loading each with loadFlags and handing the loaded ones to onGlyph at their
+// pen position. Returns the pen after the last glyph.
+long layOut(FT_Face f, const std::string& text, long pen, FT_Int32 loadFlags,
+            const std::function<void(long)>& onGlyph)
 {
-    if (!face)
-        return 0;
-    FT_Face f = static_cast<FT_Face>(face);
-    long pen = 0;
     FT_UInt previous = 0;
     for (size_t i = 0; i < text.size();) {
         FT_UInt glyph = FT_Get_Char_Index(f, nextCodepoint(text, i));
@@ -72,11 +75,23 @@ int Font::width(const std::string& text) const
             FT_Get_Kerning(f, previous, glyph, FT_KERNING_DEFAULT, &k);
             pen += k.x;
         }
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT) == 0)
-            pen += f->glyph->advance.x;
         previous = glyph;
+        if (FT_Load_Glyph(f, glyph, loadFlags) != 0)
+            continue;
+        if (onGlyph)
+            onGlyph(pen);
+        pen += f->glyph->advance.x;
     }
-    return int(pen >> 6);
+    return pen;
+}
+
+}  // namespace
+
+int Font::width(const std::string& text) const
+{
+    if (!face)
+        return 0;
+    return int(layOut(static_cast<FT_Face>(face), text, 0, FT_LOAD_DEFAULT, nullptr) >> 6);
 }
 
 int Font::draw(Canvas& canvas, int x, int baseline, const std::string& text, Colour colour) const
@@ -84,18 +99,7 @@ int Font::draw(Canvas& canvas, int x, int baseline, const std::string& text, Col
     if (!face)
         return x;
     FT_Face f = static_cast<FT_Face>(face);
-    long pen = long(x) << 6;
-    FT_UInt previous = 0;
-    for (size_t i = 0; i < text.size();) {
-        FT_UInt glyph = FT_Get_Char_Index(f, nextCodepoint(text, i));
-        if (previous && FT_HAS_KERNING(f)) {
-            FT_Vector k;
-            FT_Get_Kerning(f, previous, glyph, FT_KERNING_DEFAULT, &k);
-            pen += k.x;
-        }
-        previous = glyph;
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_RENDER) != 0)
-            continue;
+    long end = layOut(f, text, long(x) << 6, FT_LOAD_RENDER, [&](long pen) {
         const FT_Bitmap& bm = f->glyph->bitmap;
         int left = int(pen >> 6) + f->glyph->bitmap_left;
         int top = baseline - f->glyph->bitmap_top;
@@ -104,9 +108,8 @@ int Font::draw(Canvas& canvas, int x, int baseline, const std::string& text, Col
                 float a = bm.buffer[row * bm.pitch + col] / 255.0f;
                 canvas.blend(left + int(col), top + int(row), colour, a);
             }
-        pen += f->glyph->advance.x;
-    }
-    return int(pen >> 6);
+    });
+    return int(end >> 6);
 }
 
 void Font::drawCentred(Canvas& canvas, int cx, int baseline, const std::string& text, Colour colour) const
