@@ -68,12 +68,13 @@ Vector::Vector(const char* keyword, float scale) : Vector()
     if (keyword == nullptr || std::strcmp(keyword, "RANDOM") != 0)
         return;
     allocate(3);
-    // Scaled by the generator's real range, so every element stays within
-    // [-scale, scale] whatever RAND_MAX the C library has.
-    for (int i = 0; i < 3; ++i) {
-        float r = float(std::rand()) / float(RAND_MAX) * 2.0f - 1.0f;
-        elements[i] = r * scale;
-    }
+    for (int i = 0; i < 3; ++i)
+        elements[i] = randomSigned() * scale;
+}
+
+float randomSigned()
+{
+    return float(std::rand()) / float(RAND_MAX) * 2.0f - 1.0f;
 }
 
 Vector::~Vector()

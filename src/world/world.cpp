@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 #include <cstdio>
-#include <cstdlib>
 
 #include "entities/entity.h"
 #include "ship/ship.h"
@@ -142,14 +141,6 @@ Vector World::offsetToShip(const Entity* e) const
     if (!ship || indexOf(e) < 0)
         return Vector(0.0f, 0.0f, 0.0f);
     return ship->position() - e->position();
-}
-
-// Uniform in [-1, 1] whatever RAND_MAX the C library has.
-float World::randomSigned()
-{
-    float r = float(std::rand()) / float(RAND_MAX);
-    r = r * 2.0f;
-    return r - 1.0f;
 }
 
 Vector World::randomPosition() const

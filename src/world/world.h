@@ -50,7 +50,6 @@ public:
     // Queries (world.cpp).
     Vector positionOf(int id) const;
     Vector offsetToShip(const Entity* e) const;
-    static float randomSigned();
     Vector randomPosition() const;
     Entity* target() const;
     void setTarget(const Entity* e);
