@@ -6,6 +6,7 @@
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -241,4 +242,9 @@ void Entity::print() const
     std::printf("%s\n", name_);
     position_.print("position");
     velocity.print("velocity");
+}
+
+bool Entity::isKind(const char* kind) const
+{
+    return std::strcmp(name_, kind) == 0;
 }

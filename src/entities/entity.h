@@ -35,6 +35,8 @@ public:
     virtual void draw(bool picking, bool detailed) = 0;
 
     const char* name() const { return name_; }
+    // The name doubles as the kind: "Laser", "Fuel", "Stars", ...
+    bool isKind(const char* kind) const;
     void setPosition(const Vector& p);
     void setPosition(float x, float y, float z);
     Vector position() const { return position_; }

@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 #include <cstdio>
-#include <cstring>
 
 #include "entities/entity.h"
 
@@ -17,7 +16,6 @@ constexpr float HALO_SCALE = 2.0f;
 constexpr float TRACTOR_PULL = 2.2f;
 
 bool isCelestial(const Entity* e) { return e->name()[0] == '#'; }
-bool isNamed(const Entity* e, const char* name) { return std::strcmp(e->name(), name) == 0; }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ void World::draw(bool picking)
         if (!e)
             continue;
         if (picking) {
-            if (e->exploding || isNamed(e, "Stars"))
+            if (e->exploding || e->isKind("Stars"))
                 continue;
             glLoadName(id);
         }
@@ -39,7 +37,7 @@ void World::draw(bool picking)
         // The treasure sets its own material; put the ambient term back after
         // it and after a planet, so the next entity sees what it saw before.
         bool planet = isCelestial(e);
-        bool keepAmbient = planet || isNamed(e, "Treasure");
+        bool keepAmbient = planet || e->isKind("Treasure");
         GLfloat savedAmbient[4];
         if (keepAmbient)
             glGetMaterialfv(GL_FRONT, GL_AMBIENT, savedAmbient);

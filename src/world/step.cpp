@@ -2,8 +2,6 @@
 // and the ship's own contacts.
 #include "world/world.h"
 
-#include <cstring>
-
 #include "entities/entity.h"
 #include "entities/sphere.h"
 #include "ship/ship.h"
@@ -19,14 +17,9 @@ constexpr int FLASH_TICKS = 5;
 constexpr float WRECK_RADIUS = 10.0f;
 constexpr float WRECK_SPIN = 25.0f;
 
-bool is(const Entity* e, const char* kind)
-{
-    return std::strcmp(e->name(), kind) == 0;
-}
-
 bool eitherIs(const Entity* a, const Entity* b, const char* kind)
 {
-    return is(a, kind) || is(b, kind);
+    return a->isKind(kind) || b->isKind(kind);
 }
 
 float distance(const Entity* a, const Entity* b)
@@ -81,7 +74,7 @@ void World::updateEntities()
         if (!e)
             continue;
         e->update();
-        if (ship && is(e, "Stars"))
+        if (ship && e->isKind("Stars"))
             e->setPosition(ship->position());
         if (e->isDead())
             removeEntity(id);
@@ -91,7 +84,7 @@ void World::updateEntities()
 const char* World::touchShip(Entity* hit)
 {
     for (const ShipContact& contact : shipContacts) {
-        if (!is(hit, contact.name))
+        if (!hit->isKind(contact.name))
             continue;
         contact.effect(*this);
         if (contact.colliderRemoved)
@@ -172,7 +165,7 @@ bool World::checkShipCollision(Entity*& hit)
     Vector here = ship->position();
     for (int i = 0; i < colliderCount; ++i) {
         Entity* c = colliders[i];
-        if (is(c, "Laser"))
+        if (c->isKind("Laser"))
             continue;
         if (c->radius() + SHIP_RADIUS >= (here - c->position()).length()) {
             hit = c;
@@ -186,9 +179,9 @@ bool World::checkShipCollision(Entity*& hit)
 // hit points, and the ship scores the damage and, for a kill, the points.
 void World::damageEntity(float amount, Entity* e)
 {
-    if (is(e, "AtomicBlast"))
+    if (e->isKind("AtomicBlast"))
         return;
-    if (is(e, "Laser") || is(e, "Photon Torpedo")) {
+    if (e->isKind("Laser") || e->isKind("Photon Torpedo")) {
         removeEntity(indexOf(e));
         return;
     }
@@ -205,7 +198,7 @@ void World::damageEntity(float amount, Entity* e)
         ship->addScore(e->points);
     if (indexOf(e) == targetId)
         targetId = -1;
-    if (is(e, "Fuel")) {
+    if (e->isKind("Fuel")) {
         // A shot fuel pod goes up in an atomic blast of its own size at its
         // place; the blast is added here together with the explosions.
         removeEntity(indexOf(e));
