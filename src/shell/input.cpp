@@ -22,6 +22,7 @@ constexpr unsigned char ESCAPE = 27;
 constexpr int MESSAGE_DURATION = 1500;
 constexpr int CENTRE = 300;          // middle of the main view, window pixels
 constexpr int MAIN_VIEW_WIDTH = 600;
+constexpr int WINDOW_HEIGHT = 600;   // picks flip y against the layout's height
 
 // The message line of a running game and the long-lived ones share one place.
 void replaceMessageLine(float x, float y, int duration, const char* text)
@@ -63,7 +64,6 @@ void startGame(int variant)
     replaceMessageLine(-0.3f, -0.38f, 0, "generating universe...");
     display();
     newGame(variant);
-    gameRunning = true;
 }
 
 // Title pages and game over: Escape quits, 'e' and 'j' start a game, any
@@ -304,6 +304,15 @@ void fireParticleBeam()
         world->fireLaser(ship->forward());
 }
 
+// One selection pass of a part of the frame at the pointer: the nearest
+// name drawn there, or -1.
+static int pickAt(Picker& picker, int part)
+{
+    picker.begin(mouse->x, mouse->y, WINDOW_HEIGHT);
+    drawScene(true, part);
+    return picker.end() ? picker.nearestName() : -1;
+}
+
 int pickAtPointer()
 {
     int part = FRAME_MAIN, view = MAIN_VIEW;
@@ -317,9 +326,7 @@ int pickAtPointer()
         }
     }
     Picker picker(&viewports[view]);
-    picker.begin(mouse->x, mouse->y, 600);
-    drawScene(true, part);
-    return picker.end() ? picker.nearestName() : -1;
+    return pickAt(picker, part);
 }
 
 void acquireTarget()
@@ -334,16 +341,14 @@ void acquireTarget()
 void useWeaponOnPick()
 {
     Picker picker(&viewports[MAIN_VIEW]);
-    picker.begin(mouse->x, mouse->y, 600);
-    drawScene(true, FRAME_MAIN);
-    if (!picker.end() || picker.nearestName() == -1)
+    int id = pickAt(picker, FRAME_MAIN);
+    if (id == -1)
         return;
-    int id = picker.nearestName();
     ship->crosshairHidden = true;
     if (weapon == TRACTOR_BEAM) {
         tractorTargetId = id;
         double x = 0, y = 0, z = 0;
-        picker.pointAt(mouse->x / 600.0, mouse->y / 600.0, &x, &y, &z);
+        picker.pointAt(mouse->x / double(MAIN_VIEW_WIDTH), mouse->y / double(WINDOW_HEIGHT), &x, &y, &z);
         tractorOn = true;
         tractorPoint = Vector(float(x), float(y), float(z));
     } else if (weapon == PHOTON_TORPEDO) {
