@@ -41,19 +41,6 @@ void setLitColour(float r, float g, float b)
 
 }  // namespace
 
-GaugeColour gaugeColour(float value, bool inverted)
-{
-    float g = value < 0.5f ? 0.0f : 1.0f;
-    float r = value <= 0.5f ? 1.0f : 0.0f;
-    if (value > 0.5f && value < 0.75f)
-        r = (0.75f - value) * 4.0f;
-    if (value > 0.25f && value < 0.5f)
-        g = (value - 0.25f) * 4.0f;
-    if (inverted)
-        return {g, r};
-    return {r, g};
-}
-
 void Ship::drawLabel(float x, float y, const char* text) const
 {
     if (!text)

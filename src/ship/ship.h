@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "geometry/vector.h"
+#include "ship/gauge_colour.h"
 
 class Bitmap;
 
@@ -87,10 +88,3 @@ private:
 
     float currentSpeed = 0.0f;
 };
-
-// Colour of a gauge's fill for a value: green when full, yellow at one half,
-// red at one quarter and below; inverted runs the other way. Blue is 0.
-struct GaugeColour {
-    float r, g;
-};
-GaugeColour gaugeColour(float value, bool inverted);

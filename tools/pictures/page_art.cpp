@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "page_draw.h"
+#include "ship/gauge_colour.h"
 
 namespace {
 
@@ -392,23 +393,16 @@ void drawBurst(Canvas& c, float cx, float cy, float s, Colour colour)
     glow(c, cx, cy, s * 0.6f, white(), 0.7f);
 }
 
-Colour gaugeColour(float value, bool inverted)
+Colour gaugeFill(float value, bool inverted)
 {
-    float g = value < 0.5f ? 0.0f : 1.0f;
-    float r = value <= 0.5f ? 1.0f : 0.0f;
-    if (value > 0.5f && value < 0.75f)
-        r = (0.75f - value) * 4.0f;
-    if (value > 0.25f && value < 0.5f)
-        g = (value - 0.25f) * 4.0f;
-    if (inverted)
-        std::swap(r, g);
-    return {r, g, 0.0f};
+    GaugeColour fill = gaugeColour(value, inverted);
+    return {fill.r, fill.g, 0.0f};
 }
 
 void drawGauge(Canvas& c, float x, float y, float w, float h, float value, bool inverted)
 {
     fillRoundRect(c, x, y, w, h, 0.0f, rgb(20, 24, 30), 0.9f);
-    fillRoundRect(c, x, y, w * value, h, 0.0f, gaugeColour(value, inverted));
+    fillRoundRect(c, x, y, w * value, h, 0.0f, gaugeFill(value, inverted));
     fillRoundRect(c, x, y, w * value, h * 0.35f, 0.0f, white(), 0.25f);
     strokeRoundRect(c, x - 1, y - 1, w + 2, h + 2, 0.0f, 2.0f, white());
 }

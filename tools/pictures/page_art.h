@@ -27,7 +27,7 @@ void drawBurst(Canvas& c, float cx, float cy, float size, Colour colour);
 
 // The game's bar gauge: green when full, yellow at half, red when low;
 // inverted runs the other way.
-Colour gaugeColour(float value, bool inverted);
+Colour gaugeFill(float value, bool inverted);
 void drawGauge(Canvas& c, float x, float y, float w, float h, float value, bool inverted);
 
 // The radar globe, tilted, with a few lit patches: {polar band, sector, colour}.
