@@ -113,11 +113,20 @@ public:
     Entity* planets[MAX_ENTITIES] = {};
     unsigned int* textures = nullptr;   // TEXTURE_SLOTS GL names; none in an empty world
 
+    // A launch needs strictly more than this many ms since the last one.
+    static constexpr std::uint32_t LASER_INTERVAL = 225;
+    static constexpr std::uint32_t TORPEDO_INTERVAL = 1000;
+    // Launch times that count as long ago: the clock starts at 0 with the
+    // program, so a full interval before that leaves both launchers rested
+    // from the first millisecond on.
+    static constexpr std::uint32_t LASER_RESTED = std::uint32_t(0) - LASER_INTERVAL - 1;
+    static constexpr std::uint32_t TORPEDO_RESTED = std::uint32_t(0) - TORPEDO_INTERVAL - 1;
+
     // Shared by every game of the run: launch times of the last bolt and
     // torpedo (ms), and the prototypes, built by the first world and kept
     // until the program ends.
-    static inline uint32_t lastLaserTime = 0;
-    static inline uint32_t lastTorpedoTime = 0;
+    static inline std::uint32_t lastLaserTime = LASER_RESTED;
+    static inline std::uint32_t lastTorpedoTime = TORPEDO_RESTED;
     static inline Entity* prototypes[MAX_PROTOTYPES] = {};
     static inline int prototypeCount = 0;
     static inline bool prototypesBuilt = false;
