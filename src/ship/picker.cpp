@@ -4,7 +4,7 @@
 #include <GL/glu.h>
 #include <cstdio>
 
-#include "shell/globals.h"
+#include "platform/viewport.h"
 
 namespace {
 
