@@ -1,12 +1,12 @@
 #include "shell/app.h"
 
 #include "images/bitmap.h"
+#include "images/message_line.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/message_line.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
