@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "world/world.h"
+#include "entities/target_registry.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void Laser::draw(bool, bool)
     glPopMatrix();
 }
 
-PhotonTorpedo::PhotonTorpedo(const char* name, World* world, Entity* target)
+PhotonTorpedo::PhotonTorpedo(const char* name, const TargetRegistry* world, Entity* target)
     : Entity(name, 0.0f),
       world(world),
       target(target),

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "entities/target_registry.h"
 #include "geometry/vector.h"
 
 class Entity;
@@ -18,7 +19,10 @@ class Ship;
 // The table and the lists hold MAX_ENTITIES entries. A world that is full
 // refuses new entities: allocIds returns -1 and addEntity deletes what it
 // was given, so whoever creates entities must cope with a refusal.
-class World {
+//
+// Entities see the World only as a TargetRegistry: whether an entity they
+// hold is still here (holds). Everything else goes from the World down.
+class World : public TargetRegistry {
 public:
     static constexpr int MAX_ENTITIES = 128;
     static constexpr int TEXTURE_SLOTS = 32;
@@ -59,7 +63,7 @@ public:
     bool contains(const Entity* e) const;
     // e is still in the world and is the same entity as when `serial` was
     // taken from it; e is only read when it is in the table (weapons.cpp).
-    bool holds(const Entity* e, std::uint64_t serial) const;
+    bool holds(const Entity* e, std::uint64_t serial) const override;
     void radarEntries(int& count, Entity**& list);
     bool isGameOver() const { return gameOver; }
 
