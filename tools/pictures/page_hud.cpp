@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "draw.h"
+#include "noise.h"
 #include "page_art.h"
-#include "page_draw.h"
 #include "page_frame.h"
 
 namespace {
-
-const float twoPi = 6.2831853f;
 
 // Largest size (from start down) at which the text fits the width.
 int fittingSize(const std::string& fontDir, const std::string& file, const std::string& text, int start, int width)
@@ -28,12 +27,12 @@ bool makeGameOver(const std::string& path, const std::string& fontDir)
     spaceBackdrop(c, 61u, rgb(200, 40, 30), rgb(220, 120, 30), 0.45f, 140);
     // The wreck blowing apart behind the letters.
     glow(c, 210, 128, 170, rgb(255, 90, 20), 0.35f);
-    Dice dice(62u);
+    Random rng(62u);
     for (int i = 0; i < 40; ++i) {
-        float a = dice.next() * twoPi, r0 = 20 + dice.next() * 50, r1 = r0 + 25 + dice.next() * 90;
-        Colour spark = mix(rgb(255, 220, 120), rgb(255, 80, 20), dice.next());
+        float a = rng.uniform() * 2 * kPi, r0 = 20 + rng.uniform() * 50, r1 = r0 + 25 + rng.uniform() * 90;
+        Colour spark = mix(rgb(255, 220, 120), rgb(255, 80, 20), rng.uniform());
         drawLine(c, 210 + r0 * std::cos(a), 128 + r0 * std::sin(a) * 0.7f, 210 + r1 * std::cos(a),
-                 128 + r1 * std::sin(a) * 0.7f, 1.2f, spark, 0.35f + 0.3f * dice.next());
+                 128 + r1 * std::sin(a) * 0.7f, 1.2f, spark, 0.35f + 0.3f * rng.uniform());
         glow(c, 210 + r1 * std::cos(a), 128 + r1 * std::sin(a) * 0.7f, 5, spark, 0.6f);
     }
     glow(c, 210, 128, 60, rgb(255, 240, 200), 0.45f);

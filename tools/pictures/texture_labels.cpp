@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "texture_draw.h"
+#include "draw.h"
+#include "noise.h"
 #include "texture_sets.h"
 
 namespace tex {
@@ -68,7 +69,7 @@ Canvas starsAndStripes()
     const float sx = float(c.width) / kUsFly;      // and across the fly
     const Colour red = rgb(178, 34, 52), blue = rgb(60, 59, 110);
     for (int stripe = 0; stripe < 13; stripe += 2)
-        fillRect(c, 0, float(stripe) * sy / 13.0f, float(c.width), float(stripe + 1) * sy / 13.0f, red);
+        fillRect(c, 0, float(stripe) * sy / 13.0f, float(c.width), sy / 13.0f, red);
     fillRect(c, 0, 0, kCantonWidth * sx, kCantonHeight * sy, blue);
     // Nine rows alternating six and five stars, offset half a step.
     for (int row = 0; row < 9; ++row) {
@@ -89,17 +90,17 @@ Canvas mapleLeafFlag()
     const Colour red = rgb(216, 6, 33);
     // Red pales of a quarter of the length each, the white square between.
     fillRect(c, 0, 0, float(c.width) / 4, float(c.height), red);
-    fillRect(c, float(c.width) * 3 / 4, 0, float(c.width), float(c.height), red);
+    fillRect(c, float(c.width) * 3 / 4, 0, float(c.width) / 4, float(c.height), red);
     // Right half of a stylised eleven-point leaf, in leaf units (y up),
     // from the top point round to the stem; the left half mirrors it.
-    static const std::vector<Pt> half = {
+    static const std::vector<Point> half = {
         {0.000f, 0.500f}, {0.085f, 0.345f}, {0.160f, 0.385f}, {0.120f, 0.130f}, {0.270f, 0.280f},
         {0.300f, 0.205f}, {0.465f, 0.250f}, {0.415f, 0.110f}, {0.475f, 0.080f}, {0.255f, -0.085f},
         {0.285f, -0.175f}, {0.035f, -0.130f}, {0.040f, -0.400f},
     };
-    std::vector<Pt> leaf;
+    std::vector<Point> leaf;
     const float scale = 118.0f, cx = float(c.width) / 2, cy = float(c.height) / 2 - 3;
-    for (const Pt& p : half)
+    for (const Point& p : half)
         leaf.push_back({cx + p.x * scale, cy - p.y * scale});
     for (auto it = half.rbegin(); it != half.rend(); ++it)
         if (it->x > 0)
@@ -116,7 +117,7 @@ Canvas dinerBillboard(const std::string& fontDir)
     const Colour red = rgb(196, 30, 40), cream = rgb(250, 240, 214), ink = rgb(40, 24, 20);
     const Colour teal = rgb(28, 140, 140), gold = rgb(250, 200, 60);
     verticalGradient(c, 0, c.height, rgb(214, 44, 50), rgb(150, 18, 30));
-    fillRoundRect(c, 9, 9, 247, 119, 10, cream);
+    fillRoundRect(c, 9, 9, 238, 110, 10, cream);
     // Marquee bulbs round the border.
     for (int i = 0; i < 22; ++i) {
         float x = 8 + float(i) * 240.0f / 21.0f;
@@ -146,7 +147,7 @@ Canvas dinerBillboard(const std::string& fontDir)
 
     auto title = fittedFont(fontDir, "DejaVuSerif-Bold.ttf", "GRAVITY WELL", 164, 24);
     drawCentredOutlined(*title, c, 166, 44, "GRAVITY WELL", red, ink, 1);
-    fillRoundRect(c, 100, 52, 232, 78, 5, red);
+    fillRoundRect(c, 100, 52, 132, 26, 5, red);
     auto diner = fittedFont(fontDir, "DejaVuSans-Bold.ttf", "D I N E R", 120, 20);
     diner->drawCentred(c, 166, 72, "D I N E R", cream);
     Font eatAt(fontDir, "DejaVuSans-Bold.ttf", 10);
@@ -209,8 +210,8 @@ Canvas novaFizzCan(const std::string& fontDir)
     }
     canRims(c, 7);
     // Gold bands above and below the name.
-    fillRect(c, 0, 12, 256, 16, rgb(214, 160, 40));
-    fillRect(c, 0, 112, 256, 116, rgb(214, 160, 40));
+    fillRect(c, 0, 12, 256, 4, rgb(214, 160, 40));
+    fillRect(c, 0, 112, 256, 4, rgb(214, 160, 40));
     auto name = fittedFont(fontDir, "DejaVuSerif-Bold.ttf", "NOVA", 92, 34);
     auto fizz = fittedFont(fontDir, "DejaVuSans-Bold.ttf", "F I Z Z", 80, 16);
     Font small(fontDir, "DejaVuSans.ttf", 8);
@@ -247,8 +248,8 @@ Canvas auroraLagerCan(const std::string& fontDir)
     Font small(fontDir, "DejaVuSans-Bold.ttf", 7);
     twice(c, [&](int cx) {
         // A cream shield with mountain peaks under the northern lights.
-        fillRoundRect(c, float(cx) - 52, 50, float(cx) + 52, 114, 12, rgb(244, 236, 210));
-        fillRoundRect(c, float(cx) - 49, 53, float(cx) + 49, 111, 10, rgb(232, 222, 190));
+        fillRoundRect(c, float(cx) - 52, 50, 104, 64, 12, rgb(244, 236, 210));
+        fillRoundRect(c, float(cx) - 49, 53, 98, 58, 10, rgb(232, 222, 190));
         fillPolygon(c,
                     {{float(cx) - 44, 76}, {float(cx) - 22, 56}, {float(cx) - 10, 66}, {float(cx) + 6, 52},
                      {float(cx) + 26, 70}, {float(cx) + 36, 62}, {float(cx) + 44, 76}},
@@ -268,14 +269,14 @@ Canvas meatLabel(const std::string& fontDir)
     Canvas c(256, 128, rgb(250, 238, 206));
     const Colour green = rgb(30, 110, 70), maroon = rgb(140, 28, 30);
     fillRect(c, 0, 0, 256, 22, green);
-    fillRect(c, 0, 106, 256, 128, green);
-    fillRect(c, 0, 22, 256, 25, rgb(214, 170, 60));
-    fillRect(c, 0, 103, 256, 106, rgb(214, 170, 60));
+    fillRect(c, 0, 106, 256, 22, green);
+    fillRect(c, 0, 22, 256, 3, rgb(214, 170, 60));
+    fillRect(c, 0, 103, 256, 3, rgb(214, 170, 60));
     // A slice of the loaf on a plate.
     fillEllipse(c, 200, 78, 44, 14, rgb(236, 236, 236));
     fillEllipse(c, 200, 77, 36, 10, rgb(250, 250, 250));
-    fillRoundRect(c, 172, 46, 226, 78, 6, rgb(214, 120, 120));
-    fillRoundRect(c, 172, 46, 226, 54, 4, rgb(236, 160, 150));
+    fillRoundRect(c, 172, 46, 54, 32, 6, rgb(214, 120, 120));
+    fillRoundRect(c, 172, 46, 54, 8, 4, rgb(236, 160, 150));
     Random rng(227);
     for (int i = 0; i < 14; ++i)
         fillEllipse(c, rng.range(176, 222), rng.range(56, 75), rng.range(1.0f, 2.2f), rng.range(0.8f, 1.6f),

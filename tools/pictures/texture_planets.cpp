@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "texture_draw.h"
+#include "draw.h"
+#include "noise.h"
+#include "texture_maps.h"
 #include "texture_sets.h"
 
 namespace tex {
@@ -15,8 +17,6 @@ namespace {
 
 constexpr float kDeg = kPi / 180.0f;
 
-Vec3 times(Vec3 v, float k) { return {v.x * k, v.y * k, v.z * k}; }
-Vec3 plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 float mix1(float a, float b, float t) { return a + (b - a) * t; }
 
 // The value below which the given fraction of the samples lies.
