@@ -28,6 +28,15 @@ void fillShape(Canvas& c, float x0, float y0, float x1, float y1, const InsideTe
 
 // ---------------------------------------------------------------- rectangles
 
+void verticalGradient(Canvas& c, Colour top, Colour bottom)
+{
+    for (int y = 0; y < c.height; ++y) {
+        Colour row = mix(top, bottom, float(y) / float(std::max(1, c.height - 1)));
+        for (int x = 0; x < c.width; ++x)
+            c.at(x, y) = row;
+    }
+}
+
 void fillRect(Canvas& c, float x, float y, float w, float h, Colour colour, float alpha)
 {
     auto inside = [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; };

@@ -27,6 +27,9 @@ void fillShape(Canvas& c, float x0, float y0, float x1, float y1, const InsideTe
 void fillShape(Canvas& c, float x0, float y0, float x1, float y1, const InsideTest& inside, Colour colour,
                float alpha = 1.0f);
 
+// Fills the whole canvas with colour running from top to bottom.
+void verticalGradient(Canvas& c, Colour top, Colour bottom);
+
 // Rectangles are given by their top left corner, width and height.
 void fillRect(Canvas& c, float x, float y, float w, float h, Colour colour, float alpha = 1.0f);
 void fillRoundRect(Canvas& c, float x, float y, float w, float h, float radius, Colour colour, float alpha = 1.0f);

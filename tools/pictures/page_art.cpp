@@ -27,17 +27,21 @@ void drawArc(Canvas& c, float cx, float cy, float r, float a0, float a1, float w
     }
 }
 
-// An ellipse whose first axis points along (ax, ay).
-void fillTurnedEllipse(Canvas& c, float cx, float cy, float ax, float ay, float ra, float rb, Colour colour,
-                       float alpha)
+// Inside an ellipse whose first axis (radius ra) points along the unit
+// vector (ax, ay).
+bool insideTurnedEllipse(float cx, float cy, float ax, float ay, float ra, float rb, float x, float y)
 {
-    auto inside = [=](float x, float y) {
-        float dx = x - cx, dy = y - cy;
-        float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
-        return u * u + v * v <= 1.0f;
-    };
+    float dx = x - cx, dy = y - cy;
+    float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
+    return u * u + v * v <= 1.0f;
+}
+
+void fillTurnedEllipse(Canvas& c, float cx, float cy, float ax, float ay, float ra, float rb, Colour colour,
+                       float alpha = 1.0f)
+{
     float e = std::max(ra, rb) + 1;
-    fillShape(c, cx - e, cy - e, cx + e, cy + e, inside, colour, alpha);
+    fillShape(c, cx - e, cy - e, cx + e, cy + e,
+              [=](float x, float y) { return insideTurnedEllipse(cx, cy, ax, ay, ra, rb, x, y); }, colour, alpha);
 }
 
 // A flat-shaded triangle given in 3D around a screen centre (x right, y up,
@@ -140,13 +144,8 @@ void drawEvilEye(Canvas& c, float cx, float cy, float s)
     Point eye = toScreen(0.2f, 0.2f);
     float er = s * 0.36f;
     float ax = ct, ay = st;  // the eye's long axis follows the face
-    auto eyeInside = [=](float x, float y, float ra, float rb) {
-        float dx = x - eye.x, dy = y - eye.y;
-        float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
-        return u * u + v * v <= 1.0f;
-    };
     fillShape(c, eye.x - er * 1.4f, eye.y - er * 1.4f, eye.x + er * 1.4f, eye.y + er * 1.4f,
-              [=](float x, float y) { return eyeInside(x, y, er * 1.2f, er * 0.75f); },
+              [=](float x, float y) { return insideTurnedEllipse(eye.x, eye.y, ax, ay, er * 1.2f, er * 0.75f, x, y); },
               [=](float x, float y) {
                   float d = std::hypot(x - eye.x, y - eye.y) / (er * 1.2f);
                   return mix(rgb(255, 250, 245), rgb(230, 150, 150), d * d);
@@ -156,13 +155,7 @@ void drawEvilEye(Canvas& c, float cx, float cy, float s)
               [=](float x, float y) { return std::hypot(x - eye.x, y - eye.y) <= ir; },
               [=](float x, float y) { return mix(rgb(255, 220, 40), rgb(200, 20, 10), std::hypot(x - eye.x, y - eye.y) / ir); });
     strokeCircle(c, eye.x, eye.y, ir, 1.0f, rgb(90, 0, 0), 0.7f);
-    fillShape(c, eye.x - ir, eye.y - ir, eye.x + ir, eye.y + ir,
-              [=](float x, float y) {
-                  float dx = x - eye.x, dy = y - eye.y;
-                  float u = (dx * ax + dy * ay) / (ir * 0.22f), v = (-dx * ay + dy * ax) / (ir * 0.85f);
-                  return u * u + v * v <= 1.0f;
-              },
-              [](float, float) { return rgb(10, 0, 0); });
+    fillTurnedEllipse(c, eye.x, eye.y, ax, ay, ir * 0.22f, ir * 0.85f, rgb(10, 0, 0));  // slit pupil
     fillCircle(c, eye.x - er * 0.22f, eye.y - er * 0.25f, er * 0.12f, white(), 0.9f);
 }
 

@@ -9,17 +9,6 @@
 
 namespace {
 
-// Largest size (from start down) at which the text fits the width.
-int fittingSize(const std::string& fontDir, const std::string& file, const std::string& text, int start, int width)
-{
-    for (int size = start; size > 8; size -= 2) {
-        Font font(fontDir, file, size);
-        if (font.ok() && font.width(text) <= width)
-            return size;
-    }
-    return 8;
-}
-
 bool makeGameOver(const std::string& path, const std::string& fontDir)
 {
     const int w = 420, h = 300;
@@ -38,9 +27,9 @@ bool makeGameOver(const std::string& path, const std::string& fontDir)
     glow(c, 210, 128, 60, rgb(255, 240, 200), 0.45f);
 
     std::string title = "GAME OVER";
-    Font big(fontDir, "DejaVuSans-Bold.ttf", fittingSize(fontDir, "DejaVuSans-Bold.ttf", title, 68, 370));
+    auto big = fittedFont(fontDir, "DejaVuSans-Bold.ttf", title, 370, 68);
     Font line(fontDir, "DejaVuSans.ttf", 18);
-    if (!big.ok() || !line.ok())
+    if (!big->ok() || !line.ok())
         return false;
     ChromeStyle fire;
     fire.halo = rgb(255, 60, 20);
@@ -49,7 +38,7 @@ bool makeGameOver(const std::string& path, const std::string& fontDir)
     fire.aboveHorizon = rgb(255, 190, 90);
     fire.belowHorizon = rgb(110, 20, 10);
     fire.bottom = rgb(255, 150, 60);
-    chromeText(c, big, w / 2, 155, title, fire);
+    chromeText(c, *big, w / 2, 155, title, fire);
     line.drawCentred(c, w / 2 + 1, 211, "your ship has been destroyed", rgb(0, 0, 0));
     line.drawCentred(c, w / 2, 210, "your ship has been destroyed", rgb(255, 225, 200));
     drawLine(c, 90, 232, w - 90, 232, 1.0f, rgb(255, 140, 80), 0.5f);
@@ -91,7 +80,7 @@ bool makeHudMask(const std::string& path)
 bool makeHudPanel(const std::string& path, const PageFonts& fonts)
 {
     Canvas c(256, 256);
-    gradientRoundRect(c, 0, 0, 256, 256, 0, rgb(30, 38, 58), rgb(10, 14, 24));
+    verticalGradient(c, rgb(30, 38, 58), rgb(10, 14, 24));
     for (int i = 16; i < 256; i += 16) {
         drawLine(c, float(i), 0, float(i), 256, 1, rgb(80, 120, 200), 0.12f);
         drawLine(c, 0, float(i), 256, float(i), 1, rgb(80, 120, 200), 0.12f);

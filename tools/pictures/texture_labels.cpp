@@ -2,7 +2,6 @@
 // billboard sit on flat signs and read as drawn; can and box labels are
 // mirrored at the end (see flipHorizontal).
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "draw.h"
@@ -11,16 +10,6 @@
 
 namespace tex {
 namespace {
-
-// The largest size up to maxPixels at which text fits in maxWidth.
-std::unique_ptr<Font> fittedFont(const std::string& fontDir, const char* file, const std::string& text, int maxWidth,
-                                 int maxPixels)
-{
-    auto font = std::make_unique<Font>(fontDir, file, maxPixels);
-    for (int size = maxPixels - 1; size > 6 && font->ok() && font->width(text) > maxWidth; --size)
-        font = std::make_unique<Font>(fontDir, file, size);
-    return font;
-}
 
 // Bright edges of a can: the rolled metal rims above and below the label.
 void canRims(Canvas& c, int rim)
@@ -32,15 +21,6 @@ void canRims(Canvas& c, int rim)
             c.at(x, y) = scaled(rgb(200, 204, 210), shine);
             c.at(x, c.height - 1 - y) = scaled(rgb(200, 204, 210), shine);
         }
-    }
-}
-
-void verticalGradient(Canvas& c, int y0, int y1, Colour top, Colour bottom)
-{
-    for (int y = y0; y < y1; ++y) {
-        Colour row = mix(top, bottom, float(y - y0) / float(std::max(1, y1 - y0 - 1)));
-        for (int x = 0; x < c.width; ++x)
-            c.at(x, y) = row;
     }
 }
 
@@ -116,7 +96,7 @@ Canvas dinerBillboard(const std::string& fontDir)
     Canvas c(256, 128);
     const Colour red = rgb(196, 30, 40), cream = rgb(250, 240, 214), ink = rgb(40, 24, 20);
     const Colour teal = rgb(28, 140, 140), gold = rgb(250, 200, 60);
-    verticalGradient(c, 0, c.height, rgb(214, 44, 50), rgb(150, 18, 30));
+    verticalGradient(c, rgb(214, 44, 50), rgb(150, 18, 30));
     fillRoundRect(c, 9, 9, 238, 110, 10, cream);
     // Marquee bulbs round the border.
     for (int i = 0; i < 22; ++i) {
@@ -163,26 +143,31 @@ Canvas dinerBillboard(const std::string& fontDir)
 
 namespace {
 
-// Draws the brand panel twice round the can so it shows from either side.
-template <typename Panel>
-void twice(Canvas& c, Panel panel)
+// A can's label: a background running from top to bottom, what lies on it,
+// the rolled rims, and the brand panel drawn twice round the can so it shows
+// from either side.
+template <typename Backdrop, typename Panel>
+Canvas canLabel(Colour top, Colour bottom, Backdrop backdrop, Panel panel)
 {
-    panel(c.width / 4);
-    panel(c.width * 3 / 4);
+    Canvas c(256, 128);
+    verticalGradient(c, top, bottom);
+    backdrop(c);
+    canRims(c, 7);
+    panel(c, c.width / 4);
+    panel(c, c.width * 3 / 4);
+    flipHorizontal(c);
+    return c;
 }
 
 }  // namespace
 
 Canvas cometColaCan(const std::string& fontDir)
 {
-    Canvas c(256, 128);
-    verticalGradient(c, 0, c.height, rgb(88, 30, 130), rgb(40, 10, 70));
-    scatterStars(c, 211, 40, 10, 118, rgb(255, 240, 200));
-    canRims(c, 7);
     auto name = fittedFont(fontDir, "DejaVuSans-Bold.ttf", "COMET", 100, 34);
     Font cola(fontDir, "DejaVuSerif-Bold.ttf", 20);
     Font small(fontDir, "DejaVuSans-Bold.ttf", 8);
-    twice(c, [&](int cx) {
+    auto stars = [](Canvas& c) { scatterStars(c, 211, 40, 10, 118, rgb(255, 240, 200)); };
+    return canLabel(rgb(88, 30, 130), rgb(40, 10, 70), stars, [&](Canvas& c, int cx) {
         // The comet: a glowing head and a tail sweeping back over the name.
         for (int i = 0; i < 40; ++i) {
             float t = float(i) / 39.0f;
@@ -194,28 +179,24 @@ Canvas cometColaCan(const std::string& fontDir)
         cola.drawCentred(c, cx, 100, "COLA", {1, 1, 1});
         small.drawCentred(c, cx, 114, "FROM THE OUTER RIM", rgb(220, 190, 255));
     });
-    flipHorizontal(c);
-    return c;
 }
 
 Canvas novaFizzCan(const std::string& fontDir)
 {
-    Canvas c(256, 128);
-    verticalGradient(c, 0, c.height, rgb(34, 30, 28), rgb(10, 8, 8));
-    // Rising bubbles.
-    Random rng(223);
-    for (int i = 0; i < 70; ++i) {
-        float x = rng.range(0, 256), y = rng.range(12, 116), r = rng.range(0.8f, 2.4f);
-        fillRing(c, x, y, r * 0.55f, r, rgb(230, 180, 80), 0.5f);
-    }
-    canRims(c, 7);
-    // Gold bands above and below the name.
-    fillRect(c, 0, 12, 256, 4, rgb(214, 160, 40));
-    fillRect(c, 0, 112, 256, 4, rgb(214, 160, 40));
     auto name = fittedFont(fontDir, "DejaVuSerif-Bold.ttf", "NOVA", 92, 34);
     auto fizz = fittedFont(fontDir, "DejaVuSans-Bold.ttf", "F I Z Z", 80, 16);
     Font small(fontDir, "DejaVuSans.ttf", 8);
-    twice(c, [&](int cx) {
+    auto bubbles = [](Canvas& c) {
+        Random rng(223);
+        for (int i = 0; i < 70; ++i) {
+            float x = rng.range(0, 256), y = rng.range(12, 116), r = rng.range(0.8f, 2.4f);
+            fillRing(c, x, y, r * 0.55f, r, rgb(230, 180, 80), 0.5f);
+        }
+        // Gold bands above and below the name.
+        fillRect(c, 0, 12, 256, 4, rgb(214, 160, 40));
+        fillRect(c, 0, 112, 256, 4, rgb(214, 160, 40));
+    };
+    return canLabel(rgb(34, 30, 28), rgb(10, 8, 8), bubbles, [&](Canvas& c, int cx) {
         // A twelve-point burst behind the name.
         fillPolygon(c, starPolygon(float(cx), 58, 44, 27, 12), rgb(120, 70, 20));
         fillPolygon(c, starPolygon(float(cx), 58, 36, 24, 12), rgb(232, 170, 50));
@@ -224,29 +205,26 @@ Canvas novaFizzCan(const std::string& fontDir)
         fizz->drawCentred(c, cx, 100, "F I Z Z", rgb(250, 214, 110));
         small.drawCentred(c, cx, 30, "sparkling cola", rgb(230, 220, 200));
     });
-    flipHorizontal(c);
-    return c;
 }
 
 Canvas auroraLagerCan(const std::string& fontDir)
 {
-    Canvas c(256, 128);
-    verticalGradient(c, 0, c.height, rgb(10, 40, 46), rgb(8, 56, 36));
-    // Curtains of aurora light across the top, wrapping round the can.
-    for (int y = 8; y < 64; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            float phase = float(x) / 256.0f * 2 * kPi;
-            float wave = 30 + 9 * std::sin(phase * 2) + 5 * std::sin(phase * 5 + 1.3f);
-            float glowAmount = std::exp(-(float(y) - wave) * (float(y) - wave) / 60.0f);
-            float curtain = 0.6f + 0.4f * std::sin(phase * 23 + std::sin(phase * 3) * 2);
-            c.blend(x, y, mix(rgb(80, 255, 170), rgb(120, 200, 255), 0.5f + 0.5f * std::sin(phase * 2)),
-                    0.75f * glowAmount * curtain);
-        }
-    canRims(c, 7);
     auto name = fittedFont(fontDir, "DejaVuSerif-Bold.ttf", "AURORA", 96, 22);
     Font lager(fontDir, "DejaVuSans-Bold.ttf", 13);
     Font small(fontDir, "DejaVuSans-Bold.ttf", 7);
-    twice(c, [&](int cx) {
+    auto aurora = [](Canvas& c) {
+        // Curtains of light across the top, wrapping round the can.
+        for (int y = 8; y < 64; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                float phase = float(x) / 256.0f * 2 * kPi;
+                float wave = 30 + 9 * std::sin(phase * 2) + 5 * std::sin(phase * 5 + 1.3f);
+                float glowAmount = std::exp(-(float(y) - wave) * (float(y) - wave) / 60.0f);
+                float curtain = 0.6f + 0.4f * std::sin(phase * 23 + std::sin(phase * 3) * 2);
+                c.blend(x, y, mix(rgb(80, 255, 170), rgb(120, 200, 255), 0.5f + 0.5f * std::sin(phase * 2)),
+                        0.75f * glowAmount * curtain);
+            }
+    };
+    return canLabel(rgb(10, 40, 46), rgb(8, 56, 36), aurora, [&](Canvas& c, int cx) {
         // A cream shield with mountain peaks under the northern lights.
         fillRoundRect(c, float(cx) - 52, 50, 104, 64, 12, rgb(244, 236, 210));
         fillRoundRect(c, float(cx) - 49, 53, 98, 58, 10, rgb(232, 222, 190));
@@ -258,8 +236,6 @@ Canvas auroraLagerCan(const std::string& fontDir)
         lager.drawCentred(c, cx, 99, "LAGER", rgb(170, 40, 30));
         small.drawCentred(c, cx, 108, "BREWED IN ORBIT", rgb(16, 70, 48));
     });
-    flipHorizontal(c);
-    return c;
 }
 
 // ---------------------------------------------------------------- meat tin

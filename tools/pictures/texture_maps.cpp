@@ -26,6 +26,13 @@ Vec3 spherePoint(const Canvas& c, float x, float y)
     return fromLonLat(lon, latitudeOf(c, y));
 }
 
+void paintMap(Canvas& c, const std::function<Colour(Vec3 p, int x, int y)>& colourAt)
+{
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            c.at(x, y) = colourAt(spherePoint(c, float(x), float(y)), x, y);
+}
+
 void forEachNearPixel(const Canvas& c, float lon, float lat, float angularRadius,
                       const std::function<void(int x, int y, float d)>& visit)
 {

@@ -15,6 +15,9 @@ namespace tex {
 Vec3 spherePoint(const Canvas& c, float x, float y);
 float latitudeOf(const Canvas& c, float y);  // radians
 Vec3 fromLonLat(float lon, float lat);
+// Sets every pixel of an equirectangular map from the point of the sphere
+// behind it.
+void paintMap(Canvas& c, const std::function<Colour(Vec3 p, int x, int y)>& colourAt);
 
 // A crater (or any round feature) on an equirectangular picture: calls visit
 // for each pixel within angularRadius of the centre with the angular
