@@ -17,8 +17,11 @@ bool makeGameOver(const std::string& path, const std::string& fontDir)
     // The wreck blowing apart behind the letters.
     glow(c, 210, 128, 170, rgb(255, 90, 20), 0.35f);
     Random rng(62u);
-    for (int i = 0; i < 40; ++i) {
-        float a = rng.uniform() * 2 * kPi, r0 = 20 + rng.uniform() * 50, r1 = r0 + 25 + rng.uniform() * 90;
+    const int sparks = 40;
+    for (int i = 0; i < sparks; ++i) {
+        // One spark in each of as many even sectors, so the burst fills every side.
+        float a = (float(i) + rng.uniform()) / float(sparks) * 2 * kPi;
+        float r0 = 20 + rng.uniform() * 50, r1 = r0 + 25 + rng.uniform() * 90;
         Colour spark = mix(rgb(255, 220, 120), rgb(255, 80, 20), rng.uniform());
         drawLine(c, 210 + r0 * std::cos(a), 128 + r0 * std::sin(a) * 0.7f, 210 + r1 * std::cos(a),
                  128 + r1 * std::sin(a) * 0.7f, 1.2f, spark, 0.35f + 0.3f * rng.uniform());
