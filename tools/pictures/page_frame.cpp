@@ -1,10 +1,67 @@
 #include "page_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "page_draw.h"
+#include "draw.h"
+#include "noise.h"
+
+void spaceBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB, float nebulaStrength, int starCount)
+{
+    Colour top = rgb(4, 6, 18), bottom = rgb(10, 8, 26);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float fx = float(x) / c.width, fy = float(y) / c.height;
+            Colour base = mix(top, bottom, fy);
+            float n = fractalNoise(fx * 3.0f, fy * 3.0f, seed, 5);
+            float m = fractalNoise(fx * 2.0f + 7.3f, fy * 2.0f + 1.1f, seed + 17u, 5);
+            // Wispy clouds: only the upper part of the noise shows.
+            float cloudA = std::pow(std::clamp((n - 0.45f) * 2.2f, 0.0f, 1.0f), 1.6f);
+            float cloudB = std::pow(std::clamp((m - 0.5f) * 2.4f, 0.0f, 1.0f), 1.6f);
+            Colour nebula = added(scaled(nebulaA, cloudA), scaled(nebulaB, cloudB));
+            c.at(x, y) = added(base, scaled(nebula, nebulaStrength));
+        }
+    Random rng(seed);
+    for (int i = 0; i < starCount; ++i) {
+        float x = rng.uniform() * c.width, y = rng.uniform() * c.height;
+        float size = rng.uniform();
+        float tint = rng.uniform();
+        Colour col = tint < 0.2f ? rgb(255, 220, 180) : tint < 0.4f ? rgb(180, 200, 255) : rgb(240, 240, 255);
+        float bright = 0.25f + 0.75f * size * size;
+        if (size > 0.93f) {
+            glow(c, x, y, 6.0f, col, 0.5f);
+            drawLine(c, x - 5, y, x + 5, y, 0.8f, col, 0.35f);
+            drawLine(c, x, y - 5, x, y + 5, 0.8f, col, 0.35f);
+        }
+        addLight(c, int(x), int(y), col, bright);
+    }
+}
+
+std::vector<std::string> wrapText(const Font& font, const std::string& text, int maxWidth)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string word = text.substr(i, end - i);
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font.width(candidate) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+        i = end + 1;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
 
 void pageBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB)
 {

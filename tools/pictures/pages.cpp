@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "draw.h"
+#include "noise.h"
 #include "page_art.h"
-#include "page_draw.h"
 #include "page_frame.h"
 #include "page_hud.h"
 #include "pictures.h"
