@@ -182,8 +182,14 @@ void Entity::drawPointsLabel()
         glColor4f(1, 1, 0, 1);
     else
         glColor4f(1, 0, 0, 1);
+    // The raster colour would be lit with whatever normal the debris left
+    // behind, which can turn the label black: it is drawn unlit.
+    const bool lighting = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
     glRasterPos3f(0, 0, 0);
     for (const char* c = text; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+    if (lighting)
+        glEnable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
 }
 
