@@ -62,6 +62,14 @@ int VoxelMap::count() const
     return n;
 }
 
+bool VoxelMap::operator==(const VoxelMap& other) const
+{
+    for (int w = 0; w < WORDS; ++w)
+        if (words[w].bits != other.words[w].bits)
+            return false;
+    return true;
+}
+
 void VoxelMap::clear()
 {
     for (BitSet32& w : words)

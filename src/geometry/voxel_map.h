@@ -51,6 +51,7 @@ public:
     const BitSet32& word(int i, int j) const { return words[SIZE * i + j]; }
     int count() const;                     // voxels set
     void clear();
+    bool operator==(const VoxelMap& other) const;
 
     // The pieces of construction, each printing its own console lines.
     enum class ReadResult { READ, MISSING, DAMAGED };

@@ -176,3 +176,19 @@ wait_for_ticks() {
   done
   return 1
 }
+
+# until_rises NAME MEASURE BEFORE BY [seconds]: takes screenshot NAME until the
+# function MEASURE of it exceeds BEFORE + BY; prints the last screenshot's
+# path, and fails when the time runs out first.
+until_rises() {
+  local limit="${5:-30}" shot="" i
+  for i in $(seq 1 $((limit * 4))); do
+    shot=$(screenshot "$1")
+    if greater "$("$2" "$shot")" "$(awk -v a="$3" -v b="$4" 'BEGIN { print a + b }')"; then
+      echo "$shot"; return 0
+    fi
+    sleep 0.25
+  done
+  echo "$shot"
+  return 1
+}

@@ -23,13 +23,7 @@ press 3
 pointer_to 300 300
 xdotool mousedown 1
 burst=no
-for i in $(seq 1 60); do
-  sleep 0.5
-  shot=$(screenshot burst)
-  if greater "$(label_red "$shot")" "$(awk -v a="$red_before" 'BEGIN { print a + 0.05 }')"; then
-    burst=yes; break
-  fi
-done
+shot=$(until_rises burst label_red "$red_before" 0.05 40) && burst=yes
 xdotool mouseup 1
 check "the Earth shows its points in red ($red_before -> $(label_red "$shot"))" [ "$burst" = yes ]
 check "over a burst of debris ($white_before -> $(debris "$shot"))" \

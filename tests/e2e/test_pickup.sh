@@ -52,27 +52,31 @@ pod_in_view() {
            else print 0, 0, 0 }'
 }
 
-# turn DEGREES_RIGHT DEGREES_UP: moves the pointer by 0.1 degree a pixel; the
-# game warps it back to the middle when it nears an edge.
-turn() {
-  local dx dy step
-  dx=$(awk -v a="$1" 'BEGIN { printf "%d", a * 10 }')
-  dy=$(awk -v a="$2" 'BEGIN { printf "%d", -a * 10 }')
-  while [ "$dx" -ne 0 ]; do
-    step=$dx
-    if [ $((PX + step)) -ge 520 ]; then step=$((530 - PX)); [ "$step" -gt "$dx" ] && step=$dx; fi
-    if [ $((PX + step)) -le 80 ]; then step=$((70 - PX)); [ "$step" -lt "$dx" ] && step=$dx; fi
-    PX=$((PX + step)); dx=$((dx - step))
-    xdotool mousemove $((PX + E2E_ORIGIN)) $((PY + E2E_ORIGIN)); sleep 0.1
-    if [ "$PX" -ge 525 ] || [ "$PX" -le 75 ]; then PX=300; fi
+# pointer_path DELTA FROM LOW HIGH: the pointer positions, one a line, that
+# carry it DELTA pixels along one axis from FROM; the game turns the ship by
+# each move and warps the pointer back to 300 once it is past LOW or HIGH.
+pointer_path() {
+  local left=$1 pos=$2 step
+  while [ "$left" -ne 0 ]; do
+    step=$left
+    if [ $((pos + step)) -ge "$4" ]; then step=$(($4 + 5 - pos)); [ "$step" -gt "$left" ] && step=$left; fi
+    if [ $((pos + step)) -le "$3" ]; then step=$(($3 - 5 - pos)); [ "$step" -lt "$left" ] && step=$left; fi
+    pos=$((pos + step)); left=$((left - step))
+    echo "$pos"
+    if [ "$pos" -ge "$4" ] || [ "$pos" -le "$3" ]; then pos=300; fi
   done
-  while [ "$dy" -ne 0 ]; do
-    step=$dy
-    if [ $((PY + step)) -ge 495 ]; then step=$((505 - PY)); [ "$step" -gt "$dy" ] && step=$dy; fi
-    if [ $((PY + step)) -le 105 ]; then step=$((95 - PY)); [ "$step" -lt "$dy" ] && step=$dy; fi
-    PY=$((PY + step)); dy=$((dy - step))
-    xdotool mousemove $((PX + E2E_ORIGIN)) $((PY + E2E_ORIGIN)); sleep 0.1
-    if [ "$PY" -ge 500 ] || [ "$PY" -le 100 ]; then PY=300; fi
+}
+
+# turn DEGREES_RIGHT DEGREES_UP: the pointer turns the ship 0.1 degree a pixel.
+turn() {
+  local x y
+  for x in $(pointer_path "$(awk -v a="$1" 'BEGIN { printf "%d", a * 10 }')" "$PX" 75 525); do
+    xdotool mousemove $((x + E2E_ORIGIN)) $((PY + E2E_ORIGIN)); sleep 0.1
+    PX=$x; if [ "$x" -ge 525 ] || [ "$x" -le 75 ]; then PX=300; fi
+  done
+  for y in $(pointer_path "$(awk -v a="$2" 'BEGIN { printf "%d", -a * 10 }')" "$PY" 100 500); do
+    xdotool mousemove $((PX + E2E_ORIGIN)) $((y + E2E_ORIGIN)); sleep 0.1
+    PY=$y; if [ "$y" -ge 500 ] || [ "$y" -le 100 ]; then PY=300; fi
   done
 }
 
@@ -124,13 +128,7 @@ xdotool key 2
 ticks_pass 2
 xdotool mousedown 1
 full=no
-for i in $(seq 1 60); do
-  sleep 0.3
-  shot=$(screenshot pulled)
-  if greater "$(fuel_width "$shot")" "$(awk -v a="$fuel_before" 'BEGIN { print a + 0.15 }')"; then
-    full=yes; break
-  fi
-done
+shot=$(until_rises pulled fuel_width "$fuel_before" 0.15 30) && full=yes
 xdotool mouseup 1
 check "flying into the pod fills the fuel gauge ($fuel_before -> $(fuel_width "$shot"))" [ "$full" = yes ]
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/text.h"
 #include "entities/entity.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
@@ -63,15 +64,6 @@ std::vector<TextureRow> rowsFor(char universe)
         if (r.universe == 'b' || r.universe == universe)
             rows.push_back(r);
     return rows;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 // The header sizes of a binary or plain picture, for the expected lines.
