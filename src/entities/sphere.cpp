@@ -1,5 +1,8 @@
 #include "entities/sphere.h"
 
+#include "entities/explosion.h"
+#include "geometry/voxel_map.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -39,19 +42,28 @@ SphereVertex corner(int n, int ring, int edge)
     return v;
 }
 
-void compileFacet(GLuint list, int ring, int slice)
+// The four corners of a facet, inside a GL_QUADS begin/end.
+void emitFacet(int ring, int slice)
 {
     SphereVertex quad[4];
     sphereFacet(bands, ring, slice, quad);
-    glNewList(list, GL_COMPILE);
-    glBegin(GL_QUADS);
     for (const SphereVertex& v : quad) {
         glNormal3f(v.x, v.y, v.z);
         glTexCoord2f(v.s, v.t);
         glVertex3f(v.x, v.y, v.z);
     }
-    glEnd();
-    glEndList();
+}
+
+// Every facet in list order: the caps first, then the bands from north to
+// south.
+template <class Visit>
+void forEachFacet(Visit visit)
+{
+    const int slices = 2 * bands;
+    for (int j = 0; j < slices; ++j) visit(0, j);
+    for (int j = 0; j < slices; ++j) visit(bands - 1, j);
+    for (int ring = 1; ring < bands - 1; ++ring)
+        for (int j = 0; j < slices; ++j) visit(ring, j);
 }
 
 }  // namespace
@@ -68,24 +80,39 @@ void sphereFacet(int n, int ring, int slice, SphereVertex quad[4])
 
 VoxelMap* Sphere::classVoxelMap = nullptr;
 
-// One list per facet, then a master list calling them all: the caps first,
-// then the bands from north to south.
+// One list per facet, then a master list that draws them all. The master
+// list holds the facets again in one batch rather than calling the facet
+// lists: Mesa makes every called list a draw of its own, which made a few
+// spheres the larger part of a frame and a voxel scan (15000 selection
+// passes) take seconds.
 void Sphere::buildOnce()
 {
     if (built) return;
     built = true;
-    const int slices = 2 * bands;
-    masterList = glGenLists(slices * bands + 1);
+    masterList = glGenLists(2 * bands * bands + 1);
     GLuint next = masterList + 1;
-    for (int j = 0; j < slices; ++j) compileFacet(next++, 0, j);
-    for (int j = 0; j < slices; ++j) compileFacet(next++, bands - 1, j);
-    for (int ring = 1; ring < bands - 1; ++ring)
-        for (int j = 0; j < slices; ++j) compileFacet(next++, ring, j);
+    forEachFacet([&](int ring, int slice) {
+        glNewList(next++, GL_COMPILE);
+        glBegin(GL_QUADS);
+        emitFacet(ring, slice);
+        glEnd();
+        glEndList();
+    });
     glNewList(masterList, GL_COMPILE);
-    for (GLuint list = masterList + 1; list < next; ++list) glCallList(list);
+    glBegin(GL_QUADS);
+    forEachFacet(emitFacet);
+    glEnd();
     glEndList();
-    // The class voxel map (the sphere's debris pattern) is made here too once
-    // voxel maps exist; until then classVoxelMap stays empty.
+}
+
+// The first sphere constructed reads or scans the class voxel map; the
+// shape scanned is the bare unit sphere.
+VoxelMap* Sphere::classMap()
+{
+    buildOnce();
+    if (!classVoxelMap)
+        classVoxelMap = new VoxelMap("Sphere.voxels", "Sphere", [] { glCallList(masterList); });
+    return classVoxelMap;
 }
 
 unsigned int Sphere::unitSphereList()
@@ -99,7 +126,7 @@ int Sphere::bandCount() { return bands; }
 Sphere::Sphere(bool lowDetail) : Entity("Sphere"), texture(0)
 {
     if (!built) bands = lowDetail ? COARSE_BANDS : DETAILED_BANDS;
-    buildOnce();
+    classMap();
 }
 
 Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPoints)
@@ -107,8 +134,7 @@ Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPo
 {
     radius_ = radius;
     points = PLANET_PENALTY;
-    buildOnce();
-    voxelMap = classVoxelMap;
+    voxelMap = classMap();
 }
 
 void Sphere::drawShape() { glCallList(masterList); }
@@ -124,7 +150,10 @@ void Sphere::draw(bool picking, bool detailed)
     glPushMatrix();
     glScalef(radius_, radius_, radius_);
     // A wreck shows its debris burst instead of the ball.
-    if (!exploding) glCallList(masterList);
+    if (!exploding)
+        glCallList(masterList);
+    else if (explosion)
+        explosion->draw();
     glPopMatrix();
     if (textured) glDisable(GL_TEXTURE_2D);
 }

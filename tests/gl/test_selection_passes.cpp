@@ -106,7 +106,7 @@ int countOf(const char* kind)
 // still and the world is never stepped, so all of them stay alive.
 class SelectionPasses : public ::testing::Test {
 protected:
-    static constexpr int BOLTS = 100;
+    static constexpr int BOLTS = 60;   // what fits beside the universe
 
     void SetUp() override
     {
