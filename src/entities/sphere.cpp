@@ -111,7 +111,7 @@ VoxelMap* Sphere::classMap()
 {
     buildOnce();
     if (!classVoxelMap)
-        classVoxelMap = new VoxelMap("Sphere.voxels", "Sphere", [] { glCallList(masterList); });
+        classVoxelMap = VoxelMap::forShape("Sphere", [] { glCallList(masterList); });
     return classVoxelMap;
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/voxel_map.h"
 
 #include "geometry/selection.h"
+#include "platform/data_paths.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,12 @@ int BitSet32::count() const
         if (bits & mask)
             ++n;
     return n;
+}
+
+VoxelMap* VoxelMap::forShape(const char* shapeName, const std::function<void()>& drawShape)
+{
+    const std::string file = cachePath(std::string(shapeName) + ".voxels");
+    return new VoxelMap(file.c_str(), shapeName, drawShape);
 }
 
 VoxelMap::VoxelMap(const char* fileName, const char* shapeName, const std::function<void()>& drawShape)

@@ -1,10 +1,10 @@
 #include "shell/input.h"
 
+#include "images/message_line.h"
 #include "platform/clock.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
-#include "shell/message_line.h"
 #include "shell/mouse_state.h"
 #include "ship/picker.h"
 #include "ship/radar.h"

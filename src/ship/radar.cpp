@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "entities/entity.h"
-#include "shell/globals.h"
+#include "platform/viewport.h"
 #include "world/world.h"
 
 namespace {
