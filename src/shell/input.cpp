@@ -32,21 +32,6 @@ void replaceMessageLine(float x, float y, int duration, const char* text)
     messageLine->setText(text);
 }
 
-// Frames are drawn at a steady rate of about 60 a second, however fast the
-// machine: an explosion's debris and the tractor beam's pull advance once
-// per drawn frame and must play alike everywhere.
-constexpr std::uint32_t FRAME_INTERVAL = 16;   // ms
-std::uint32_t nextFrame = 0;
-
-void postFrame()
-{
-    std::uint32_t now = tickCount();
-    if (static_cast<std::int32_t>(now - nextFrame) < 0)
-        return;
-    nextFrame = now + FRAME_INTERVAL;
-    glutPostRedisplay();
-}
-
 void showMessage(const char* text)
 {
     if (messageLine)
@@ -269,12 +254,12 @@ void idle()
     std::uint32_t now = tickCount();
     // Signed difference, so the schedule survives the counter wrapping.
     if (static_cast<std::int32_t>(now - nextTick) < 0) {
-        postFrame();
+        glutPostRedisplay();
         return;
     }
     nextTick += static_cast<std::uint32_t>(delay);
     tick();
-    postFrame();
+    glutPostRedisplay();
 }
 
 void keyboard(unsigned char key, int, int)
@@ -309,7 +294,7 @@ void mouseMotion(int x, int y)
         lastMouseY = CENTRE;
         glutWarpPointer(x, CENTRE);
     }
-    postFrame();
+    glutPostRedisplay();
     mouse->setPosition(x, y);
 }
 
