@@ -36,5 +36,4 @@ check "the burst changes from frame to frame" [ "$(region_changed "$shot" "$late
 
 press Escape
 check "Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
-if [ "$E2E_FAILED" -ne 0 ]; then echo "--- standard error ---"; cat "$E2E_DIR/stderr.log"; fi
 finish
