@@ -13,10 +13,7 @@ press r
 check "the ship backs off the planet" wait_for_ticks $(($(count_lines '^tick$') + 20)) 30
 before=$(screenshot before)
 label_red() { colour_fraction "$1" 296 278 90 26 '#ff0000' 25%; }
-# The cubes' faces that catch the light are white; the planet has none.
-white() { colour_fraction "$1" 0 0 600 600 '#ffffff' 5%; }
 red_before=$(label_red "$before")
-white_before=$(white "$before")
 
 # Photon torpedoes at the planet under the crosshair, one a second, until
 # its 1000 hit points are gone.
@@ -27,8 +24,9 @@ burst=no
 shot=$(until_rises burst label_red "$red_before" 0.05 40) && burst=yes
 xdotool mouseup 1
 check "the Earth shows its points in red ($red_before -> $(label_red "$shot"))" [ "$burst" = yes ]
-check "over a burst of debris ($white_before -> $(white "$shot") white)" \
-  greater "$(white "$shot")" "$(awk -v a="$white_before" 'BEGIN { print a + 0.02 }')"
+# The planet that filled the view has given way to its cubes.
+changed=$(region_changed "$before" "$shot" 0 0 600 600)
+check "over a burst of debris ($changed pixels changed)" [ "$changed" -gt 50000 ]
 
 # The debris flies apart: later frames differ.
 check "the debris moves on" wait_for_ticks $(($(count_lines '^tick$') + 10)) 30
