@@ -8,8 +8,10 @@ wait_for_frame title "$E2E_LIMIT" shows_page title
 title=$E2E_SHOT
 title_sig=$(region_signature "$title" 0 0 600 600)
 
-# Waiting on the title pages must not make the game run in fast-forward later.
-stay_since_start 3
+# Waiting on the title pages must not make the game run in fast-forward later:
+# two seconds there, and a schedule counted from the start would owe the game
+# some 80 ticks.
+stay_since_start 2
 check "the Earth game starts" start_universe e
 expected="ppm/earth.ppm ppm/moon.ppm ppm/plutonium50pc.ppm ppm/us-flag.ppm ppm/canflag.ppm ppm/eatatjoes.ppm ppm/pepsi.ppm ppm/coke.ppm ppm/molson50pc.ppm ppm/spam.ppm ppm/spambot.ppm ppm/evileye.ppm ppm/brickwall.ppm ppm/eggshell.ppm ppm/gold.ppm ppm/plaid35pc.ppm ppm/silver_lumpy.ppm ppm/coins.ppm ppm/HudMask1024.ppm ppm/Hud1024.ppm ppm/RightBack1024.ppm ppm/instrux1.ppm"
 loaded=$(grep -E '^Texture .* loaded: [0-9]+w x [0-9]+h$' "$E2E_LOG" | awk '{print $2}' | tr '\n' ' ' | sed 's/ $//')
