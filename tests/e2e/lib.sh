@@ -3,10 +3,11 @@
 # drives it with xdotool and reads its standard output and screenshots.
 # Usage in a test:  source lib.sh "$1"; start_game; ...; finish
 #
-# Nothing here sleeps for a fixed time: every step waits for what it needs (a
-# console line, a changed frame, the window, a number of ticks) up to a
-# generous limit, which costs nothing when the thing comes quickly and keeps
-# a machine busy with a build beside the suite from failing a test.
+# No step sleeps for a fixed time in the hope that something has happened:
+# each waits for what it needs (a console line, a changed frame, the window,
+# a number of ticks) up to a generous limit, which costs nothing when the
+# thing comes quickly and keeps a machine busy with a build beside the suite
+# from failing a test.
 
 set -u
 E2E_BUILD="$(cd "${1:?build directory}" && pwd)"
