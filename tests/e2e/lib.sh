@@ -283,7 +283,7 @@ region_changed() {
 # screen are left out of the comparison, and so are window rows FROM to TO
 # when given.
 shows_picture() {
-  local x=$(( $2 + E2E_ORIGIN )) y=$(( $3 + E2E_ORIGIN )) w h skip_x=0 skip_y=0 mask=()
+  local x=$(( $2 + E2E_ORIGIN )) y=$(( $3 + E2E_ORIGIN )) w h skip_x=0 skip_y=0 mask=() wanted
   read -r w h < <(identify -format "%w %h" "$4")
   if [ "$x" -lt 0 ]; then skip_x=$(( -x )); x=0; fi
   if [ "$y" -lt 0 ]; then skip_y=$(( -y )); y=0; fi
@@ -291,9 +291,11 @@ shows_picture() {
   if [ $# -ge 6 ]; then
     mask=(-fill black -draw "rectangle 0,$(( $5 - $3 - skip_y )) $(( w - 1 )),$(( $6 - $3 - skip_y ))")
   fi
-  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "${mask[@]}" "$E2E_DIR/crop_a.ppm"
-  convert "$4" -flip -crop "${w}x${h}+${skip_x}+${skip_y}" +repage "${mask[@]}" "$E2E_DIR/crop_b.ppm"
-  [ "$(differing_pixels "$E2E_DIR/crop_a.ppm" "$E2E_DIR/crop_b.ppm")" -eq 0 ]
+  # What the window should show is made once per picture and mask.
+  wanted="$E2E_DIR/wanted_$(basename "$4" .ppm)_$2_$3_${5:-all}.ppm"
+  [ -e "$wanted" ] || convert "$4" -flip -crop "${w}x${h}+${skip_x}+${skip_y}" +repage "${mask[@]}" "$wanted"
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "${mask[@]}" "$E2E_DIR/seen.ppm"
+  [ "$(differing_pixels "$E2E_DIR/seen.ppm" "$wanted")" -eq 0 ]
 }
 
 # The window rows of the message line, where the running game's messages
