@@ -81,9 +81,10 @@ std::string markPicture()
 {
     const int w = 12, h = 20;
     std::string content = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    const std::string yellow{char(255), char(255), char(0)}, magenta{char(255), char(0), char(255)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            content += (y % 5 == 0) ? std::string{char(255), char(0), char(255)} : std::string{char(255), char(255), char(0)};
+            content += (y % 5 == 0) ? magenta : yellow;
     return content;
 }
 
