@@ -166,16 +166,21 @@ wait_for_ticks() {
 # settle: lets the game take in the input sent so far and draw it.
 settle() { wait_for_ticks 3; }
 
-# tick_rate N: ticks per second over N ticks, timed by the wall clock (to
-# about 10 ms) from the first tick after the call to the Nth after that;
-# prints the rate, or 0 when the ticks do not come.
-tick_rate() {
-  local n="$1" mark t0 E2E_POLL=0.01
+# tick_rates N: the game's tick rate over the next N ticks, as the lowest and
+# the highest rate (ticks a second) that agree with the times the counts were
+# read at; prints "LOWEST HIGHEST", or "0 0" when the ticks do not come. A
+# test slow to read (a busy machine) only widens the pair, so a bound checked
+# against the right end (at most: the lowest; at least: the highest) cannot
+# fail from the test's own slowness.
+tick_rates() {
+  local n="$1" mark t1 t2 t3 t4 c1 c2 E2E_POLL=0.01
   mark=$(line_mark)
-  wait_for_lines 1 '^tick$' "$E2E_LIMIT" "$mark" || { echo 0; return; }
-  t0=$(now_us)
-  wait_for_lines $(( n + 1 )) '^tick$' "$E2E_LIMIT" "$mark" || { echo 0; return; }
-  awk -v n="$n" -v us=$(( $(now_us) - t0 )) 'BEGIN { printf "%.1f\n", n * 1000000 / us }'
+  wait_for_lines 1 '^tick$' "$E2E_LIMIT" "$mark" || { echo 0 0; return; }
+  t1=$(now_us); c1=$(count_lines '^tick$' "$mark"); t2=$(now_us)
+  wait_for_lines $(( c1 + n )) '^tick$' "$E2E_LIMIT" "$mark" || { echo 0 0; return; }
+  t3=$(now_us); c2=$(count_lines '^tick$' "$mark"); t4=$(now_us)
+  awk -v n=$(( c2 - c1 )) -v longest=$(( t4 - t1 )) -v shortest=$(( t3 - t2 )) \
+    'BEGIN { printf "%.1f %.1f\n", n * 1e6 / longest, n * 1e6 / shortest }'
 }
 
 # wait_for_tick_gap MS: waits until no tick has come for MS milliseconds, as
@@ -366,8 +371,9 @@ not() { ! "$@"; }
 # greater A B: true when the real number A > B.
 greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# between X LOW HIGH: true when LOW <= X <= HIGH (real numbers).
-between() { awk -v x="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(x >= lo && x <= hi) }'; }
+# overlaps LOW HIGH MIN MAX: true when the ranges LOW..HIGH and MIN..MAX
+# (real numbers) have a value in common: a measured range can be within bounds.
+overlaps() { awk -v lo="$1" -v hi="$2" -v min="$3" -v max="$4" 'BEGIN { exit !(lo <= max && hi >= min) }'; }
 
 # calc EXPRESSION: the value of an awk expression, as "$(calc "$a + 0.01")".
 calc() { awk "BEGIN { print $1 }"; }

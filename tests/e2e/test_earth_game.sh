@@ -19,9 +19,9 @@ check "22 texture lines in table order" [ "$loaded" = "$expected" ]
 check "the count line" grep -qx '22 textures loaded\.' "$E2E_LOG"
 # The first ticks of the game, timed: a schedule catching up on the title
 # pages would run them as fast as frames can be drawn.
-rate=$(tick_rate 60)
-check "the game runs at its delay after a wait ($rate ticks a second, 40 due)" greater 55 "$rate"
-check "the game ticks" greater "$rate" 5
+read -r slowest fastest < <(tick_rates 60)
+check "the game runs at its delay after a wait ($slowest to $fastest ticks a second, 40 due)" greater 55 "$slowest"
+check "the game ticks" greater "$fastest" 5
 
 # The first frame of the game that is neither the title page nor the one
 # saying the universe is being generated.

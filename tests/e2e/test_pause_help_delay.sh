@@ -20,18 +20,19 @@ mark=$(line_mark); press minus minus minus
 check "'-' prints the raised delay" printed_delays "$mark" 30 35 40
 mark=$(line_mark); press plus plus minus
 check "'+' lowered the delay by 5 each time" printed_delays "$mark" 35
-mark=$(line_mark); press_times 9 plus; press minus
-check "'+' stops at 0" printed_delays "$mark" 5
-fast=$(tick_rate 100)
-mark=$(line_mark); press_times 19 minus
-check "delay 100 after nineteen more '-'" printed_delays "$mark" $(seq 10 5 100)
-# The ticks at 5 ms fell behind their schedule (one frame each at most);
-# let them catch up before timing the slow ones.
+mark=$(line_mark); press_times 13 minus
+check "delay 100 after thirteen more '-'" printed_delays "$mark" $(seq 40 5 100)
+# Should the ticks have fallen behind their schedule, they catch up first.
 wait_for_tick_gap 70
-slow=$(tick_rate 10)
-check "ticks follow the delay ($fast a second at 5 ms, $slow at 100 ms)" greater "$fast" "$(calc "4 * $slow")"
-check "at 100 ms about ten ticks a second ($slow)" between "$slow" 8 12
-press_times 15 plus
+read -r slow_low slow_high < <(tick_rates 10)
+mark=$(line_mark); press_times 29 plus; press minus
+check "'+' stops at 0" printed_delays "$mark" 5
+read -r fast_low fast_high < <(tick_rates 100)
+check "ticks follow the delay ($fast_low to $fast_high a second at 5 ms, $slow_low to $slow_high at 100 ms)" \
+  greater "$fast_high" "$(calc "4 * $slow_low")"
+check "at 100 ms about ten ticks a second" overlaps "$slow_low" "$slow_high" 8 12
+mark=$(line_mark); press_times 4 minus
+check "back at the first delay" printed_delays "$mark" 10 15 20 25
 settle
 
 # Pause: the message shows and the world stands still. The pause message is
