@@ -51,24 +51,17 @@ xdotool mouseup 3
 check "the right button picks the central body" region_is "$E2E_SHOT" "$earth_name" 640 160 160 30
 check "the readout follows the new pick" [ "$(range_row "$E2E_SHOT")" != "$earth_range" ]
 
-# Tractor beam: back off so the planet's halo is seen from outside, hold
-# the planet and its blue halo tints the view. Let go at once: the beam pulls
-# the planet towards the ship.
-blue() { channel_mean "$1" B 0 0 600 600; }
-press_times 25 z
-press 2
-settle
-blue_before=$(blue "$(screenshot tractor_before)")
-halo_shows() { greater "$(blue "$1")" "$(calc "$blue_before + 0.05")"; }
-pointer_to 300 300
-xdotool mousedown 1
-wait_for_frame tractor "$E2E_LIMIT" halo_shows
-xdotool mouseup 1
-check "the tractor beam's halo tints the view blue ($blue_before -> $(blue "$E2E_SHOT"))" halo_shows "$E2E_SHOT"
+# Back off so the whole planet is in view: the tractor beam pulls what it
+# holds towards the ship, a step every frame, and the further the planet,
+# the longer until it hits.
+press_times 60 z
 
-# Fuel gauge: green run on the fuel row of the panel. Let go as soon as it
-# drops: the next launch would come a second later.
-fuel_width() { colour_fraction "$1" 668 22 104 6 '#00ff00' 30%; }
+# Photon torpedo: the fuel gauge is the run on the fuel row of the panel in
+# the gauge colour (green when full, through yellow to red, blue never). Let
+# go as soon as it drops: the next launch would come a second later.
+fuel_width() {
+  convert "$1" -crop "$(region 668 22 104 6)" +repage -fx "max(r, g) > 0.5 && b < 0.3" -format "%[fx:mean]" info:
+}
 press 3
 settle
 fuel_before=$(fuel_width "$(screenshot fuel_before)")
@@ -78,6 +71,19 @@ xdotool mousedown 1
 wait_for_frame fuel_after "$E2E_LIMIT" fuel_spent
 xdotool mouseup 1
 check "a photon torpedo costs fuel ($fuel_before -> $(fuel_width "$E2E_SHOT"))" fuel_spent "$E2E_SHOT"
+
+# Tractor beam: hold the planet and its blue halo tints the view. Let go at
+# once; the planet comes closer all the while.
+blue() { channel_mean "$1" B 0 0 600 600; }
+press 2
+settle
+blue_before=$(blue "$(screenshot tractor_before)")
+halo_shows() { greater "$(blue "$1")" "$(calc "$blue_before + 0.05")"; }
+pointer_to 300 300
+xdotool mousedown 1
+wait_for_frame tractor "$E2E_LIMIT" halo_shows
+xdotool mouseup 1
+check "the tractor beam's halo tints the view blue ($blue_before -> $(blue "$E2E_SHOT"))" halo_shows "$E2E_SHOT"
 
 press Escape
 check "Escape ends the game with code 0" exits_with 0
