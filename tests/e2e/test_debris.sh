@@ -10,7 +10,7 @@ check "the Earth game starts" start_universe e
 # Back to the origin, inside the Earth: the crash leaves the ship outside,
 # facing the planet, which fills the main view.
 press r
-check "the ship backs off the planet" wait_for_ticks $(($(count_lines '^tick$') + 20)) 30
+check "the ship backs off the planet" wait_for_ticks 20
 before=$(screenshot before)
 label_red() { colour_fraction "$1" 296 278 90 26 '#ff0000' 25%; }
 red_before=$(label_red "$before")
@@ -29,10 +29,10 @@ changed=$(region_changed "$before" "$shot" 0 0 600 600)
 check "over a burst of debris ($changed pixels changed)" [ "$changed" -gt 50000 ]
 
 # The debris flies apart: later frames differ.
-check "the debris moves on" wait_for_ticks $(($(count_lines '^tick$') + 10)) 30
+check "the debris moves on" wait_for_ticks 10
 later=$(screenshot later)
 check "the burst changes from frame to frame" [ "$(region_changed "$shot" "$later" 0 0 600 600)" -gt 1000 ]
 
 press Escape
-check "Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
+check "Escape ends the game with code 0" exits_with 0
 finish

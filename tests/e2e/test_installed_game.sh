@@ -135,20 +135,12 @@ check "a game starts with every texture from the share folder" eval \
    [ "$(count_lines "^Texture $prefix_re/share/quox/ppm/earth\.ppm loaded")" -eq 1 ] &&
    [ "$(count_lines "^error loading")" -eq 0 ]'
 
-# wait_exit runs in this shell, not in $(...): a subshell cannot wait for the
-# game, and gets no exit code if the game ends while it polls.
-ends_with_zero() {
-  wait_exit 30 >"$E2E_DIR/exit_code"
-  echo "exit code: $(cat "$E2E_DIR/exit_code")"
-  [ "$(cat "$E2E_DIR/exit_code")" = 0 ]
-}
 press Escape
-check "Escape ends the game with code 0" ends_with_zero
+check "Escape ends the game with code 0" exits_with 0 30
 check "nothing was written in the start folder" eval '[ -z "$(ls -A "$start")" ]'
 check "nothing was written in home (XDG_CACHE_HOME is set)" eval '[ -z "$(ls -A "$home")" ]'
 # Shape caches, once the game writes them, belong in the XDG cache folder.
 check "no voxel cache outside XDG_CACHE_HOME/quox" eval \
   '[ -z "$(find "$E2E_DIR" -name "*.voxels" ! -path "$cache/quox/*")" ]'
 
-[ "$E2E_FAILED" -eq 0 ] || { echo "--- standard error ---"; cat "$E2E_DIR/stderr.log"; }
 finish

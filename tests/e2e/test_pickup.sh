@@ -80,7 +80,7 @@ turn() {
   done
 }
 
-ticks_pass() { wait_for_ticks $(($(count_lines '^tick$') + $1)) 30; }
+ticks_pass() { wait_for_ticks $1; }
 set_speed() { xdotool key --delay 5 $(printf 's %.0s' $(seq 1 26)); [ "$1" -gt 0 ] && xdotool key --delay 5 $(printf 'w %.0s' $(seq 1 "$1")); }
 fuel_width() { colour_fraction "$1" 668 22 104 6 '#00ff00' 30%; }
 
@@ -133,5 +133,5 @@ xdotool mouseup 1
 check "flying into the pod fills the fuel gauge ($fuel_before -> $(fuel_width "$shot"))" [ "$full" = yes ]
 
 press Escape
-check "Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
+check "Escape ends the game with code 0" exits_with 0
 finish

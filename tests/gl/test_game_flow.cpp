@@ -44,6 +44,11 @@ TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
     newGame(0);
     newGame(1);
     size_t afterWarmUp = heapInUse();
+    // State the games in a row must put right again.
+    gameRunning = false;
+    gameOver = true;
+    weapon = PHOTON_TORPEDO;
+    messageLine->setText("left over");
     for (int i = 0; i < 20; ++i)
         newGame(i % 2);
     size_t afterTwenty = heapInUse();

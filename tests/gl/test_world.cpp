@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "entities/projectiles.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
+#include "gl_frame.h"
 #include "shell/frame.h"
 #include "ship/ship.h"
 
@@ -112,21 +114,40 @@ std::vector<std::string> namesOf(Entity* const* list, int count)
     return names;
 }
 
+// A copy of ppm/ in a fresh folder that is the working directory while the
+// object lives; the old working directory comes back and the copy goes
+// however the test ends.
+class PictureCopy {
+public:
+    PictureCopy() : home(fs::current_path())
+    {
+        char pattern[] = "/tmp/quox-world-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("no temporary folder");
+        dir = pattern;
+        fs::copy(home / "ppm", dir / "ppm");
+    }
+    ~PictureCopy()
+    {
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+    PictureCopy(const PictureCopy&) = delete;
+    PictureCopy& operator=(const PictureCopy&) = delete;
+
+    const fs::path home;
+    fs::path dir;
+};
+
 // Runs body with a copy of ppm/ as the working directory's pictures, changed
-// by `edit`; restores the working directory afterwards.
+// by `edit`.
 template <class Edit, class Body>
 void inPictureCopy(Edit edit, Body body)
 {
-    fs::path home = fs::current_path();
-    char pattern[] = "/tmp/quox-world-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fs::path dir = pattern;
-    fs::copy(home / "ppm", dir / "ppm");
-    edit(dir);
-    fs::current_path(dir);
+    PictureCopy copy;
+    edit(copy.dir);
+    fs::current_path(copy.dir);
     body();
-    fs::current_path(home);
-    fs::remove_all(dir);
 }
 
 TEST(WorldTextures, EachUniverseLoadsItsTableInOrder)
@@ -497,14 +518,6 @@ std::vector<unsigned char> readView()
     return pixels;
 }
 
-void savePicture(const std::vector<unsigned char>& pixels, const char* file)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << "P6\n600 600\n255\n";
-    for (int row = 599; row >= 0; --row)
-        out.write(reinterpret_cast<const char*>(&pixels[row * 600 * 3]), 600 * 3);
-}
-
 TEST(WorldDrawing, EarthShowsItsPicture)
 {
     Game game(0);
@@ -516,7 +529,7 @@ TEST(WorldDrawing, EarthShowsItsPicture)
     game.world->draw(false);
     std::vector<unsigned char> px = readView();
     tearDownMainView();
-    savePicture(px, "world_earth.ppm");
+    gltest::savePicture("world_earth", 600, 600, px.data());
 
     // The light stands high above, so the upper half of the disc (radius
     // about 250 pixels) is lit: bright and varied, as a map is. The lower
@@ -555,6 +568,7 @@ TEST(WorldDrawing, PlanetAmbientIsPutBack)
     a.planet("#Io", 2.0f, Vector(0.0f, 0.0f, -10.0f));
     setUpMainView(a.ship);
     glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_CULL_FACE);
     GLfloat before[4] = {0.3f, 0.2f, 0.1f, 1.0f};
     glMaterialfv(GL_FRONT, GL_AMBIENT, before);
     a.world.draw(false);
