@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <iterator>
 
+#include "entities/eggshell.h"
 #include "entities/entity.h"
+#include "entities/spam_bot.h"
 #include "entities/sphere.h"
+#include "entities/spiky.h"
 #include "entities/stars.h"
 #include "ship/ship.h"
 
@@ -125,6 +128,47 @@ void addBodies(World& world, const World::BuildFlags& flags, const Body* bodies,
             addBody(world, bodies[i]);
 }
 
+constexpr int EGG_COUNT = 12;
+
+// The eggs are not on the radar: the player finds them by chance, or by
+// what hatches from them.
+void addEggs(World& world)
+{
+    const int first = world.allocIds(EGG_COUNT);
+    if (first < 0)
+        return;
+    for (int i = 0; i < EGG_COUNT; ++i) {
+        auto* egg = new Eggshell(&world, "Egg", 0.6f, world.textures[20], 75.0f);
+        world.entities[first + i] = egg;
+        egg->setPosition(world.randomPosition());
+        egg->setSpin(0.25f, 0.0f, 0.0f, 1.0f);
+        world.addCollider(egg);
+    }
+}
+
+void addSpiky(World& world)
+{
+    auto* spiky = new Spiky("Spiky", world.textures[23], 1000.0f);
+    if (world.addEntity(spiky) < 0)
+        return;
+    spiky->setPosition(world.randomPosition());
+    spiky->setSpin(2.0f, 1.0f, 1.0f, 1.0f);
+    spiky->setRadarColour(1.0f, 1.0f, 0.0f);
+    world.addToRadar(spiky);
+    world.addCollider(spiky);
+}
+
+void addSpamBot(World& world)
+{
+    auto* bot = new SpamBot(&world, world.textures[17], 500.0f);
+    if (world.addEntity(bot) < 0)
+        return;
+    bot->setPosition(world.randomPosition());
+    bot->setRadarColour(1.0f, 0.0f, 0.0f);
+    world.addToRadar(bot);
+    world.addCollider(bot);
+}
+
 }  // namespace
 
 // The central body must come first among the planets: gravity pulls every
@@ -145,4 +189,7 @@ void World::generate(const BuildFlags& flags)
     // The scattered objects follow here, in this order, each group placed
     // with randomPosition(): flags, billboards, cans, fuel pods, eggs,
     // treasures, the spiky alien and the spam bot.
+    addEggs(*this);
+    addSpiky(*this);
+    addSpamBot(*this);
 }
