@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../tests/support/scratch_dir.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_DEPTH_TEST);
 
+    // The games of the benchmark write their voxel-map caches into a scratch
+    // folder, not into the build directory.
+    ScratchDir scratch;
     int result = 0;
     if (argc > 1 && std::strcmp(argv[1], "--budget") == 0) {
         result = checkBudget();

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "entities/alien_world.h"
+#include "entities/explosion.h"
+#include "geometry/voxel_map.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ const Layer LAYER_LOOK[LAYERS] = {
 
 bool built = false;
 unsigned int conicList = 0;
+VoxelMap* conicMap = nullptr;
 
 // A fan from the apex at the origin to a rim circle at z = length.
 void cone(float rimRadius, float length)
@@ -78,6 +81,12 @@ void Conic::buildOnce()
         }
     }
     glEndList();
+    // The list turns the matrix; every look of the scan starts afresh.
+    conicMap = new VoxelMap("Conic.voxels", "Conic", [] {
+        glPushMatrix();
+        glCallList(conicList);
+        glPopMatrix();
+    });
 }
 
 unsigned int Conic::shapeList()
@@ -92,6 +101,7 @@ Conic::Conic(AlienWorld* world, const char* name, float hitPoints)
     radius_ = CONIC_RADIUS;
     points = CONIC_POINTS;
     buildOnce();
+    voxelMap = conicMap;
 }
 
 void Conic::drawShape() { glCallList(conicList); }
@@ -124,6 +134,8 @@ void Conic::draw(bool, bool)
     glEnable(GL_BLEND);
     if (!exploding)
         glCallList(conicList);
+    else if (explosion)
+        explosion->draw();
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glPopMatrix();

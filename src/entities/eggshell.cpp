@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "entities/alien_world.h"
+#include "entities/explosion.h"
+#include "geometry/voxel_map.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr float SETTLE_SPEED = 0.1f;
 int steps = DETAILED_STEPS;
 bool built = false;
 unsigned int eggList = 0;
+VoxelMap* eggMap = nullptr;
 
 }  // namespace
 
@@ -75,6 +78,7 @@ void Eggshell::buildOnce()
     }
     glEnd();
     glEndList();
+    eggMap = new VoxelMap("Eggshell.voxels", "Eggshell", [] { glCallList(eggList); });
 }
 
 unsigned int Eggshell::shapeList()
@@ -116,6 +120,7 @@ Eggshell::Eggshell(AlienWorld* world, const char* name, float size, unsigned int
     points = EGG_POINTS;
     actPeriod = EGG_ACT_PERIOD;
     buildOnce();
+    voxelMap = eggMap;
 }
 
 void Eggshell::act()
@@ -187,6 +192,8 @@ void Eggshell::draw(bool picking, bool detailed)
     glScalef(stretch[0] * radius_, stretch[1] * radius_, stretch[2] * radius_);
     if (!exploding)
         glCallList(eggList);
+    else if (explosion)
+        explosion->draw();
     glPopMatrix();
     glEnable(GL_CULL_FACE);
     if (textured)

@@ -1,5 +1,6 @@
 #include "entities/entity.h"
 
+#include "entities/explosion.h"
 #include "entities/sphere.h"
 #include "geometry/matrix.h"
 
@@ -60,9 +61,10 @@ Entity::Entity(const char* name, float hitPoints)
     matrix::identity(orientation);
 }
 
-// Explosions are not built yet, so explosion is always null here; once they
-// are, the entity releases its debris burst in this destructor.
-Entity::~Entity() = default;
+Entity::~Entity()
+{
+    delete explosion;
+}
 
 void Entity::act() {}
 void Entity::onHit() {}
@@ -125,8 +127,7 @@ bool Entity::explode()
     if (voxelMap) {
         shakeTicks = 0;
         exploding = true;
-        // The debris burst from voxelMap goes into explosion here once
-        // explosions exist; until then the wreck shows nothing but its label.
+        explosion = new Explosion(*voxelMap);
         lifetime = DEBRIS_LIFETIME;
     } else {
         // Nothing to burst into: the entity is gone after the next update.

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "entities/alien_world.h"
+#include "entities/explosion.h"
+#include "geometry/voxel_map.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr double LEVEL_HIGH = 0.55 * M_PI;
 
 bool built = false;
 unsigned int faceList = 0;   // the eye face; sides and base follow it
+VoxelMap* eyeMap = nullptr;
 
 void triangle(int a, int b, int c)
 {
@@ -83,6 +86,10 @@ void EvilEye::buildOnce()
     compile(faceList, face, 1);
     compile(faceList + 1, sides, 2);
     compile(faceList + 2, base, 1);
+    eyeMap = new VoxelMap("EvilEye.voxels", "EvilEye", [] {
+        for (unsigned int list = faceList; list < faceList + 3; ++list)
+            glCallList(list);
+    });
 }
 
 EvilEye::EvilEye(AlienWorld* world, unsigned int faceTexture, unsigned int bodyTexture, float hitPoints)
@@ -102,6 +109,7 @@ EvilEye::EvilEye(AlienWorld* world, unsigned int faceTexture, unsigned int bodyT
     if (world)
         destination = world->randomPosition();
     buildOnce();
+    voxelMap = eyeMap;
 }
 
 // Shot at, it turns on the ship at once, wherever it was looking.
@@ -195,6 +203,8 @@ void EvilEye::draw(bool picking, bool detailed)
         if (textured)
             glDisable(GL_TEXTURE_2D);
         glEnable(GL_CULL_FACE);
+    } else if (explosion) {
+        explosion->draw();
     }
     glPopMatrix();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

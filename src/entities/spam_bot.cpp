@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "entities/alien_world.h"
+#include "entities/box.h"
+#include "entities/explosion.h"
 
 namespace {
 
@@ -17,22 +19,28 @@ constexpr float HOVER_JITTER = 0.025f;
 
 }  // namespace
 
+// The body is a box in the bot's own picture, red on the sides; the bot
+// bursts into the box's debris.
 SpamBot::SpamBot(AlienWorld* world, unsigned int texture, float hitPoints)
     : Entity("SpamBot", hitPoints),
       world(world),
       texture(texture),
       destination(3),
+      body(std::make_unique<Box>("SpamBot", Vector(1.25f, 1.0f, 0.8f), Vector(0.8f, 0.0f, 0.0f),
+                                 Vector(0.4f, 0.0f, 0.0f), texture, hitPoints)),
       hoverCountdown(0),
       mode(TRAVELLING)
 {
     radius_ = BOT_RADIUS;
     points = BOT_POINTS;
+    voxelMap = body->voxelMap;
     if (world)
         destination = world->randomPosition();
 }
 
 SpamBot::~SpamBot() = default;
 
+// A hit sends it off to a new place, forgetting its hover.
 void SpamBot::onHit()
 {
     if (world)
@@ -40,7 +48,7 @@ void SpamBot::onHit()
     mode = TRAVELLING;
 }
 
-void SpamBot::drawShape() {}
+void SpamBot::drawShape() { body->drawShape(); }
 
 // Every axis steps on its own until it is within reach, so the bot flies
 // along diagonals of the axis grid and ends on a straight line.
@@ -72,10 +80,16 @@ void SpamBot::move()
     mode = TRAVELLING;
 }
 
-void SpamBot::draw(bool, bool)
+// The body is drawn straight, not through its render, so it sits at the
+// bot's own origin.
+void SpamBot::draw(bool picking, bool detailed)
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    if (!exploding)
+        body->draw(picking, detailed);
+    else if (explosion)
+        explosion->draw();
     glPopMatrix();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "entities/entity.h"
 #include "geometry/vector.h"
 
 class AlienWorld;
+class Box;
 
 // The spam bot ("SpamBot"): a red box with a metal face that flies to a
 // random point of the universe, hovers there for 500 ticks, drops a can of
@@ -24,6 +27,7 @@ public:
     AlienWorld* world;          // borrowed; null for the prototype
     unsigned int texture;       // the face picture
     Vector destination;
+    std::unique_ptr<Box> body;  // owned; drawn at the bot's origin
     int hoverCountdown;
     int mode;
 };

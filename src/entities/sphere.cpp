@@ -1,5 +1,8 @@
 #include "entities/sphere.h"
 
+#include "entities/explosion.h"
+#include "geometry/voxel_map.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -14,6 +17,9 @@ constexpr int PLANET_PENALTY = -10000;
 int bands = DETAILED_BANDS;
 bool built = false;
 GLuint masterList = 0;
+// The same facets in one batch, for the voxel scan: 15000 selection passes
+// over 512 separate lists take seconds, over one list a fraction of one.
+GLuint solidList = 0;
 
 // Corner of the unit sphere at the edge `ring` rings down from the north pole
 // and `edge` slice edges around. The poles are exact so cap facets close up.
@@ -84,8 +90,31 @@ void Sphere::buildOnce()
     glNewList(masterList, GL_COMPILE);
     for (GLuint list = masterList + 1; list < next; ++list) glCallList(list);
     glEndList();
-    // The class voxel map (the sphere's debris pattern) is made here too once
-    // voxel maps exist; until then classVoxelMap stays empty.
+
+    solidList = glGenLists(1);
+    glNewList(solidList, GL_COMPILE);
+    glBegin(GL_QUADS);
+    for (int ring = 0; ring < bands; ++ring)
+        for (int j = 0; j < slices; ++j) {
+            SphereVertex quad[4];
+            sphereFacet(bands, ring, j, quad);
+            for (const SphereVertex& v : quad) {
+                glNormal3f(v.x, v.y, v.z);
+                glVertex3f(v.x, v.y, v.z);
+            }
+        }
+    glEnd();
+    glEndList();
+}
+
+// The first sphere constructed reads or scans the class voxel map; the
+// shape scanned is the bare unit sphere.
+VoxelMap* Sphere::classMap()
+{
+    buildOnce();
+    if (!classVoxelMap)
+        classVoxelMap = new VoxelMap("Sphere.voxels", "Sphere", [] { glCallList(solidList); });
+    return classVoxelMap;
 }
 
 unsigned int Sphere::unitSphereList()
@@ -99,7 +128,7 @@ int Sphere::bandCount() { return bands; }
 Sphere::Sphere(bool lowDetail) : Entity("Sphere"), texture(0)
 {
     if (!built) bands = lowDetail ? COARSE_BANDS : DETAILED_BANDS;
-    buildOnce();
+    classMap();
 }
 
 Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPoints)
@@ -107,11 +136,10 @@ Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPo
 {
     radius_ = radius;
     points = PLANET_PENALTY;
-    buildOnce();
-    voxelMap = classVoxelMap;
+    voxelMap = classMap();
 }
 
-void Sphere::drawShape() { glCallList(masterList); }
+void Sphere::drawShape() { glCallList(solidList); }
 
 void Sphere::draw(bool picking, bool detailed)
 {
@@ -124,7 +152,10 @@ void Sphere::draw(bool picking, bool detailed)
     glPushMatrix();
     glScalef(radius_, radius_, radius_);
     // A wreck shows its debris burst instead of the ball.
-    if (!exploding) glCallList(masterList);
+    if (!exploding)
+        glCallList(masterList);
+    else if (explosion)
+        explosion->draw();
     glPopMatrix();
     if (textured) glDisable(GL_TEXTURE_2D);
 }

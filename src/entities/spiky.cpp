@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "entities/explosion.h"
 #include "geometry/dodecahedron.h"
+#include "geometry/voxel_map.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ const float SPIKE_COLOURS[6][3] = {
 
 bool built = false;
 unsigned int bodyList = 0;
+VoxelMap* spikyMap = nullptr;
 
 }  // namespace
 
@@ -44,6 +47,7 @@ void Spiky::buildOnce()
         return;
     built = true;
     bodyList = buildDodecahedron();
+    spikyMap = new VoxelMap("Spiky.voxels", "Spiky", [this] { drawShape(); });
 }
 
 Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)
@@ -64,6 +68,7 @@ Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)
     }
     // The body list comes with the face tables the spikes stand on.
     buildOnce();
+    voxelMap = spikyMap;
 }
 
 Spiky::~Spiky()
@@ -136,6 +141,9 @@ void Spiky::compileSpike(int i)
     compiledLength[i] = spikeLength[i];
 }
 
+// Spikes that moved since the last frame get their lists made again, but
+// only in a normal pass: a pick finds the spikes as the player last saw
+// them, and selection mode sees no glBegin at all.
 void Spiky::draw(bool picking, bool detailed)
 {
     glMatrixMode(GL_MODELVIEW);
@@ -143,17 +151,22 @@ void Spiky::draw(bool picking, bool detailed)
     if (exploding) {
         const float s = baseLength * bodyScale;
         glScalef(s, s, s);
+        if (explosion)
+            explosion->draw();
     } else {
-        if (!spikeLists) {
-            spikeLists = glGenLists(SPIKES);
+        if (!picking) {
+            if (!spikeLists) {
+                spikeLists = glGenLists(SPIKES);
+                for (int i = 0; i < SPIKES; ++i)
+                    compileSpike(i);
+            }
             for (int i = 0; i < SPIKES; ++i)
-                compileSpike(i);
+                if (spikeLength[i] != compiledLength[i])
+                    compileSpike(i);
         }
         glEnable(GL_COLOR_MATERIAL);
         glScalef(bodyScale, bodyScale, bodyScale);
-        for (int i = 0; i < SPIKES; ++i) {
-            if (spikeLength[i] != compiledLength[i])
-                compileSpike(i);
+        for (int i = 0; spikeLists && i < SPIKES; ++i) {
             if (!picking && detailed)
                 glColor3fv(SPIKE_COLOURS[i % 6]);
             glCallList(spikeLists + i);

@@ -8,8 +8,8 @@
 // run longer and move faster. It only drifts and spins.
 //
 // The body is the dodecahedron's textured list, shared by all Spikies. The
-// spikes change length all the time, so each Spiky keeps a list per spike
-// and compiles it again whenever that spike has moved since: every pass,
+// spikes change length all the time, so each Spiky keeps a list per spike,
+// made again in the next frame after that spike has moved: every pass,
 // picking included, draws lists only.
 class Spiky : public Entity {
 public:
@@ -39,9 +39,9 @@ public:
     int spikeDirection[SPIKES]; // -1 shrinking, 0 resting, +1 growing
 
 private:
-    static void buildOnce();
+    void buildOnce();           // the first Spiky scans its own bare shape
     void compileSpike(int i);
 
-    unsigned int spikeLists = 0;        // SPIKES lists, made on the first draw
+    unsigned int spikeLists = 0;        // SPIKES lists, made in the first frame drawn
     float compiledLength[SPIKES] = {};  // the length each list was made with
 };

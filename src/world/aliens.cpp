@@ -2,6 +2,7 @@
 // Spam the spam bots drop.
 #include "world/world.h"
 
+#include "entities/box.h"
 #include "entities/entity.h"
 #include "entities/sphere.h"
 
@@ -11,6 +12,8 @@ constexpr float SHOT_SPEED = 100.0f;   // one unit per tick
 constexpr int SHOT_LIFETIME = 200;
 constexpr float SHOT_RADIUS = 1.0f;
 constexpr float SHOT_HIT_POINTS = 30.0f;
+constexpr int SPAM_TEXTURE = 16;
+constexpr float SPAM_HIT_POINTS = 100.0f;
 
 }  // namespace
 
@@ -29,6 +32,16 @@ void World::fireAlienShot(Vector origin, Vector direction)
         addCollider(shot);
 }
 
-void World::dropSpam(Vector /*position*/)
+// A grey and dark blue can that floats, slowly turning, where it was
+// dropped until someone shoots it.
+void World::dropSpam(Vector position)
 {
+    if (entityCount >= MAX_ENTITIES)
+        return;
+    auto* spam = new Box("Spam", Vector(1.5f, 1.0f, 1.0f), Vector(0.5f, 0.5f, 0.5f), Vector(0.0f, 0.0f, 0.5f),
+                         textures ? textures[SPAM_TEXTURE] : 0, SPAM_HIT_POINTS);
+    spam->setPosition(position);
+    spam->setSpin(1.0f, Vector("RANDOM", 1.0f));
+    if (addEntity(spam) >= 0)
+        addCollider(spam);
 }

@@ -4,15 +4,19 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iterator>
 
 #include "entities/eggshell.h"
 #include "entities/entity.h"
+#include "entities/plutonium.h"
+#include "entities/shapes.h"
 #include "entities/spam_bot.h"
 #include "entities/sphere.h"
 #include "entities/spiky.h"
 #include "entities/stars.h"
+#include "entities/treasure.h"
 #include "ship/ship.h"
 
 namespace {
@@ -128,21 +132,116 @@ void addBodies(World& world, const World::BuildFlags& flags, const Body* bodies,
             addBody(world, bodies[i]);
 }
 
-constexpr int EGG_COUNT = 12;
+constexpr int FLAGS = 6;
+constexpr int BILLBOARDS = 6;
+constexpr int CANS = 16;
+constexpr int FUEL_PODS = 2;
+constexpr int TREASURES = 6;
+constexpr float SIGN_HIT_POINTS = 10.0f;
+constexpr float CAN_HIT_POINTS = 30.0f;
+constexpr float FUEL_HIT_POINTS = 30.0f;
+constexpr float TREASURE_HIT_POINTS = 75.0f;
+constexpr float FLAG_DRIFT = 0.01f;
+
+// The scattered objects come in groups whose ids are handed out at once;
+// each member is made (drawing its own random choice first), stored under
+// its id, placed at random and set spinning, so the random numbers are drawn
+// in the order the members are listed.
+void scatter(World& world, int id, Entity* e, float spinRate, const Vector& axis)
+{
+    world.entities[id] = e;
+    e->setPosition(world.randomPosition());
+    e->setSpin(spinRate, axis);
+}
+
+// Flags with the second picture (texture 2) are ghosts that nothing touches.
+// Flags drift a little.
+void addFlags(World& world)
+{
+    int first = world.allocIds(FLAGS);
+    if (first < 0)
+        return;
+    for (int i = 0; i < FLAGS; ++i) {
+        int r = std::rand() % 2;
+        Entity* flag = new Sign("Flag", world.textures[r == 1 ? 2 : 3], SIGN_HIT_POINTS);
+        scatter(world, first + i, flag, 3.0f, Vector(1.0f, 1.0f, 1.0f));
+        flag->setVelocity(Vector("RANDOM", FLAG_DRIFT));
+        if (r != 1)
+            world.addCollider(flag);
+    }
+}
+
+void addBillboards(World& world)
+{
+    int first = world.allocIds(BILLBOARDS);
+    if (first < 0)
+        return;
+    for (int i = 0; i < BILLBOARDS; ++i) {
+        Entity* billboard = new Sign("Billboard", world.textures[4], SIGN_HIT_POINTS);
+        scatter(world, first + i, billboard, 3.0f, Vector(1.0f, 1.0f, 1.0f));
+        world.addCollider(billboard);
+    }
+}
+
+void addCans(World& world)
+{
+    static const int CAN_TEXTURES[3] = {11, 9, 10};
+    int first = world.allocIds(CANS);
+    if (first < 0)
+        return;
+    for (int i = 0; i < CANS; ++i) {
+        int r = std::rand() % 3;
+        Entity* can = new Cylinder("Can", world.textures[CAN_TEXTURES[r]], CAN_HIT_POINTS);
+        scatter(world, first + i, can, 2.0f, Vector(1.0f, 1.0f, 1.0f));
+        world.addCollider(can);
+    }
+}
+
+void addFuelPods(World& world)
+{
+    int first = world.allocIds(FUEL_PODS);
+    if (first < 0)
+        return;
+    for (int i = 0; i < FUEL_PODS; ++i) {
+        Entity* pod = new Plutonium("Fuel", world.textures[13], FUEL_HIT_POINTS);
+        scatter(world, first + i, pod, 2.0f, Vector(-0.5f, -0.4f, 1.0f));
+        pod->setRadarColour(1.0f, 1.0f, 1.0f);
+        world.addToRadar(pod);
+        world.addCollider(pod);
+    }
+}
+
+constexpr int EGGS = 12;
 
 // The eggs are not on the radar: the player finds them by chance, or by
 // what hatches from them.
 void addEggs(World& world)
 {
-    const int first = world.allocIds(EGG_COUNT);
+    int first = world.allocIds(EGGS);
     if (first < 0)
         return;
-    for (int i = 0; i < EGG_COUNT; ++i) {
-        auto* egg = new Eggshell(&world, "Egg", 0.6f, world.textures[20], 75.0f);
-        world.entities[first + i] = egg;
-        egg->setPosition(world.randomPosition());
-        egg->setSpin(0.25f, 0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < EGGS; ++i) {
+        Entity* egg = new Eggshell(&world, "Egg", 0.6f, world.textures[20], 75.0f);
+        scatter(world, first + i, egg, 0.25f, Vector(0.0f, 0.0f, 1.0f));
         world.addCollider(egg);
+    }
+}
+
+// Gold balls and coins, about half and half.
+void addTreasures(World& world)
+{
+    int first = world.allocIds(TREASURES);
+    if (first < 0)
+        return;
+    for (int i = 0; i < TREASURES; ++i) {
+        int r = std::rand() % 2;
+        Entity* treasure;
+        if (r == 0)
+            treasure = new Treasure(1.0f, world.textures[21], TREASURE_HIT_POINTS);
+        else
+            treasure = new CubeEntity("Coins", 1.0f, world.textures[24]);
+        scatter(world, first + i, treasure, 2.0f, Vector(1.0f, 1.0f, 0.0f));
+        world.addCollider(treasure);
     }
 }
 
@@ -186,10 +285,12 @@ void World::generate(const BuildFlags& flags)
 
     addBodies(*this, flags, outerBodies, int(std::size(outerBodies)));
 
-    // The scattered objects follow here, in this order, each group placed
-    // with randomPosition(): flags, billboards, cans, fuel pods, eggs,
-    // treasures, the spiky alien and the spam bot.
+    addFlags(*this);
+    addBillboards(*this);
+    addCans(*this);
+    addFuelPods(*this);
     addEggs(*this);
+    addTreasures(*this);
     addSpiky(*this);
     addSpamBot(*this);
 }

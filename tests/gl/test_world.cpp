@@ -280,14 +280,6 @@ void expectBodies(const Game& game, const std::vector<int>& ids, const std::vect
     }
 }
 
-// The colliders after the bodies: the scattered objects in table order.
-std::vector<std::string> withScattered(std::vector<std::string> names)
-{
-    names.insert(names.end(), 12, "Egg");
-    names.insert(names.end(), {"Spiky", "SpamBot"});
-    return names;
-}
-
 void expectStarsAtTheShip(const Game& game, int id)
 {
     Entity* stars = game.world->entities[id];
@@ -311,9 +303,10 @@ TEST(WorldGeneration, EarthSystem)
     EXPECT_EQ(w.entities[0]->points, -10000);
     EXPECT_EQ(namesOf(w.planets, w.planetCount),
               (std::vector<std::string>{"#Earth", "#Moon", "#Plaid"}));
-    EXPECT_EQ(namesOf(w.colliders, w.colliderCount), withScattered({"#Earth", "#Moon", "#Plaid"}));
-    EXPECT_EQ(namesOf(w.radarList, w.radarCount),
-              (std::vector<std::string>{"#Earth", "#Moon", "Spiky", "SpamBot"}));
+    // The bodies lead both lists; the scattered objects follow them
+    // (test_scenery.cpp).
+    EXPECT_EQ(namesOf(w.colliders, 3), (std::vector<std::string>{"#Earth", "#Moon", "#Plaid"}));
+    EXPECT_EQ(namesOf(w.radarList, 2), (std::vector<std::string>{"#Earth", "#Moon"}));
     EXPECT_FLOAT_EQ(w.radarList[0]->radarColour()[1], 0.8f);
     EXPECT_EQ(w.targetId, -1);
     EXPECT_EQ(w.tractorId, -1);
@@ -333,10 +326,8 @@ TEST(WorldGeneration, JupiterSystem)
                   {"#Callisto", 7.209f, 6, 10.76f, 0, -451.92f, 4.5f, 0, true}});
     std::vector<std::string> bodies = {"#Jupiter", "#Io", "#Europa", "#Ganymede", "#Callisto"};
     EXPECT_EQ(namesOf(w.planets, w.planetCount), bodies);
-    EXPECT_EQ(namesOf(w.colliders, w.colliderCount), withScattered(bodies));
-    std::vector<std::string> radar = bodies;
-    radar.insert(radar.end(), {"Spiky", "SpamBot"});
-    EXPECT_EQ(namesOf(w.radarList, w.radarCount), radar);
+    EXPECT_EQ(namesOf(w.colliders, 5), bodies);
+    EXPECT_EQ(namesOf(w.radarList, 5), bodies);
     EXPECT_FLOAT_EQ(w.radarList[0]->radarColour()[1], 0.6f);
 }
 
