@@ -82,8 +82,9 @@ World::World(bool lowDetail, int variant, Ship* ship) : lowDetail(lowDetail), sh
     textures = new unsigned int[TEXTURE_SLOTS];
     glGenTextures(TEXTURE_SLOTS, textures);
     loadTextures(flags);
-    // The prototypes of every entity class are built here, once per run,
-    // before the first universe entity exists (buildPrototypes).
+    // Once per run, before the first universe entity exists.
+    if (!prototypesBuilt)
+        buildPrototypes(lowDetail);
     generate(flags);
 }
 

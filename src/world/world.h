@@ -95,7 +95,10 @@ public:
     void fireAlienShot(Vector origin, Vector direction) override;
     void dropSpam(Vector position) override;
     bool hatch(Entity* egg) override;
+    // The prototypes: built by the first game of the run, released once
+    // when the program ends (prototypes.cpp).
     static void buildPrototypes(bool lowDetail);
+    static void releasePrototypes();
 
     // Textures (textures.cpp).
     bool loadTexture(const char* fileName, int slot);
@@ -132,7 +135,8 @@ public:
 
     // Shared by every game of the run: launch times of the last bolt and
     // torpedo (ms), and the prototypes, built by the first world and kept
-    // until the program ends.
+    // until the program ends. A released table stays built: the classes keep
+    // what the prototypes made.
     static inline std::uint32_t lastLaserTime = LASER_RESTED;
     static inline std::uint32_t lastTorpedoTime = TORPEDO_RESTED;
     static inline Entity* prototypes[MAX_PROTOTYPES] = {};
