@@ -21,6 +21,8 @@ cleanup() {
   if [ "$E2E_FAILED" -ne 0 ]; then
     echo "--- game output (last 40 lines) ---"
     tail -n 40 "$E2E_LOG" 2>/dev/null
+    echo "--- game errors (last 20 lines) ---"
+    tail -n 20 "$E2E_DIR/stderr.log" 2>/dev/null
     local keep=/tmp/quox-e2e-failed-$(basename "$0" .sh)
     rm -rf "$keep"; mkdir -p "$keep"; cp "$E2E_DIR"/*.png "$E2E_LOG" "$keep"/ 2>/dev/null
     echo "screenshots kept in $keep"
@@ -45,17 +47,28 @@ start_game() {
   # Voxel-map caches a game left in the build folder spare the scans.
   cp "$E2E_BUILD"/*.voxels "$E2E_DIR/game/" 2>/dev/null
   if [ $# -gt 0 ]; then (cd "$E2E_DIR/game" && "$@"); fi
-  (cd "$E2E_DIR/game" && exec ./quox >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
-  E2E_PID=$!
-  wait_for_window
+  launch_game
+  wait_for_window launch_game
 }
 
+launch_game() {
+  (cd "$E2E_DIR/game" && exec ./quox >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
+  E2E_PID=$!
+}
+
+# wait_for_window [RELAUNCH]: waits for the game's window. The X server now
+# and then turns a new connection away; a game that died of that is started
+# again with the function RELAUNCH, when given.
 wait_for_window() {
   local i
   for i in $(seq 1 100); do
     if xdotool search --name '^Quox$' >/dev/null 2>&1; then
       sleep 0.3
       return 0
+    fi
+    if [ $# -gt 0 ] && ! kill -0 "$E2E_PID" 2>/dev/null &&
+      grep -q 'failed to open display' "$E2E_DIR/stderr.log" 2>/dev/null; then
+      "$1"
     fi
     sleep 0.1
   done

@@ -105,9 +105,12 @@ check "started in a folder holding instrux/ and ppm/, it uses that folder" build
 check "the options left the start folder and home empty" eval '[ -z "$(ls -A "$start")$(ls -A "$home")" ]'
 
 # ---------------------------------------------------------------- a game
-(cd "$start" && exec env HOME="$home" XDG_CACHE_HOME="$cache" "$quox" >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
-E2E_PID=$!
-wait_for_window
+launch_installed() {
+  (cd "$start" && exec env HOME="$home" XDG_CACHE_HOME="$cache" "$quox" >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
+  E2E_PID=$!
+}
+launch_installed
+wait_for_window launch_installed
 
 check "the six pictures come from the share folder" \
   wait_for_line "^bitmap $prefix_re/share/quox/ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully$" 20

@@ -30,5 +30,4 @@ check "flying into the pod fills the fuel gauge ($fuel_before -> $(fuel_width "$
 
 press Escape
 check "Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
-if [ "$E2E_FAILED" -ne 0 ]; then echo "--- standard error ---"; cat "$E2E_DIR/stderr.log"; fi
 finish
