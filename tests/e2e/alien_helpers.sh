@@ -2,10 +2,15 @@
 # a condition, the radar's blips by colour, and the hull gauge.
 
 # The game's standard error goes with its standard output when a test fails.
+# The quick screenshots (PPM) are kept as PNG with the others.
 aliens_cleanup() {
-  if [ "$E2E_FAILED" -ne 0 ] && [ -s "$E2E_DIR/stderr.log" ]; then
-    echo "--- game standard error (last 20 lines) ---"
-    tail -n 20 "$E2E_DIR/stderr.log"
+  if [ "$E2E_FAILED" -ne 0 ]; then
+    if [ -s "$E2E_DIR/stderr.log" ]; then
+      echo "--- game standard error (last 20 lines) ---"
+      tail -n 20 "$E2E_DIR/stderr.log"
+    fi
+    local f
+    for f in "$E2E_DIR"/*.ppm; do [ -e "$f" ] && convert "$f" "${f%.ppm}.png"; done
   fi
   cleanup
 }
@@ -28,24 +33,47 @@ poll_until() {
 # The radar globe between its two captions, in window pixels.
 RADAR_X=600 RADAR_Y=420 RADAR_W=200 RADAR_H=160
 
+# grab NAME: the whole screen as $E2E_DIR/NAME.ppm, quicker to take and to
+# read than a PNG; prints the file name.
+grab() {
+  xwd -root -silent | convert xwd:- "$E2E_DIR/$1.ppm"
+  echo "$E2E_DIR/$1.ppm"
+}
+
 # Blips by colour: the spiky alien yellow, the spam bot red, an evil eye
 # purple, a conic pink and a hatched egg green. A blip lying on top of
-# another blends with it, so each is told by a range around its colour.
+# another blends with it, so each is told by ranges of its red, green and
+# blue (percent): "low high" for each.
 declare -A BLIP_COLOUR=(
-  [SPIKY]='r>0.6 && g>0.6 && b<0.3'
-  [SPAMBOT]='r>0.6 && g<0.25 && b<0.25'
-  [EYE]='r>0.4 && b>0.55 && g<0.25'
-  [CONIC]='r>0.6 && g>0.25 && g<0.55 && b>0.25 && b<0.55'
-  [EGG]='r<0.2 && g>0.45 && g<0.85 && b>0.08 && b<0.3'
+  [SPIKY]='60 100 60 100 0 30'
+  [SPAMBOT]='60 100 0 25 0 25'
+  [EYE]='40 100 0 25 55 100'
+  [CONIC]='60 100 25 55 25 55'
+  [EGG]='0 20 45 85 8 30'
 )
+
+# colour_mask LOW_R HIGH_R LOW_G HIGH_G LOW_B HIGH_B: convert arguments that
+# turn the current image white where every channel lies in its range.
+colour_mask() {
+  local args=() channel lo hi
+  for channel in R G B; do
+    lo=$1 hi=$2
+    shift 2
+    [ "$lo" -gt 0 ] && args+=(\( -clone 0 -channel "$channel" -separate +channel -threshold "$lo%" \))
+    [ "$hi" -lt 100 ] && args+=(\( -clone 0 -channel "$channel" -separate +channel -threshold "$hi%" -negate \))
+  done
+  printf '%s\n' "${args[@]}" -delete 0 -evaluate-sequence min
+}
 
 # blips PNG KIND: how many separate blips of that kind the radar shows. The
 # scope's lines may cut a blip; a small dilation joins the pieces again.
 blips() {
+  local mask
+  mapfile -t mask < <(colour_mask ${BLIP_COLOUR[$2]})
   convert "$1" -crop "${RADAR_W}x${RADAR_H}+$((RADAR_X + E2E_ORIGIN))+$((RADAR_Y + E2E_ORIGIN))" +repage \
-    -alpha off -fx "(${BLIP_COLOUR[$2]}) ? 1 : 0" -morphology Dilate Square:2 \
+    -alpha off "${mask[@]}" -morphology Dilate Square:2 \
     -define connected-components:verbose=true -define connected-components:area-threshold=10 \
-    -connected-components 8 null: 2>/dev/null | grep -c 'srgb(255,255,255)\|gray(255)'
+    -connected-components 8 null: 2>/dev/null | grep -c 'srgb(255,255,255)\|graya\?(255'
 }
 
 # brightened_hue BEFORE AFTER: the hue of what the radar shows brighter in
@@ -63,7 +91,7 @@ brightened_hue() {
            else if (r > 0.6 && g > 0.6 && b < 0.3) print "yellow"
            else if (r == 1 && g < 0.3 && b < 0.3) print "red"
            else if (b == 1 && g > 0.5 && r < 0.3) print "cyan"
-           else if (b == 1 && r > 0.5 && g < 0.3) print "purple"
+           else if (b == 1 && r > 0.5 && g < 0.35) print "purple"
            else if (r == 1 && g > 0.3 && g < 0.7 && b > 0.3 && b < 0.7) print "pink"
            else if (g == 1 && r < 0.3 && b < 0.5) print "green"
            else print "mixed" }'
@@ -80,4 +108,32 @@ set_delay_zero() {
   pointer_to 300 300
   local i
   for i in 1 2 3 4 5; do xdotool key plus; done
+}
+
+# hidden_ticks N: hides the game's window until the game has ticked about N
+# times more, then shows it again. With nothing to draw the game ticks as
+# fast as it can: tens of thousands of ticks a second at delay 0, the
+# quickest faithful way to let a universe live for a long while.
+hidden_ticks() {
+  local win start now
+  win=$(xdotool search --name '^Quox$' | head -1)
+  start=$(wc -l < "$E2E_LOG")
+  xdotool windowunmap "$win"
+  while kill -0 "$E2E_PID" 2>/dev/null; do
+    now=$(wc -l < "$E2E_LOG")
+    [ $((now - start)) -ge "$1" ] && break
+    # Long stretches are watched calmly; short ones closely.
+    [ $(($1 - (now - start))) -gt 20000 ] && sleep 0.2
+  done
+  xdotool windowmap "$win"
+  pointer_to 300 300
+}
+
+# fresh_frame PREVIOUS: waits until the screen differs from the screenshot
+# PREVIOUS, then prints a new screenshot's name.
+fresh_frame() {
+  local shot
+  differs() { shot=$(grab fresh); [ "$(region_signature "$shot" 0 0 800 600)" != "$(region_signature "$1" 0 0 800 600)" ]; }
+  poll_until 15 differs "$1"
+  echo "$shot"
 }

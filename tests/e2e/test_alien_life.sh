@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The universe left to itself at game delay 0: the spiky alien and the spam
 # bot show on the radar from the start, eggs wake and hatch into creatures
-# that join the radar in their colours, the game keeps ticking the whole
-# time, and Escape ends it cleanly.
+# that join the radar in their colours, and the game keeps ticking. Then an
+# hour of play at delay 0 runs with the window hidden (the game then ticks
+# as fast as it can): the world fills with aliens, their shots and spam,
+# refuses what does not fit, and the game still runs and ends cleanly with
+# Escape.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
 
@@ -58,6 +61,18 @@ total=$(( $(count_lines '^tick$') - ticks_at_start ))
 check "the game kept ticking for $((SECONDS - started)) s at delay 0 ($total ticks)" [ "$stalled" -eq 0 -a "$total" -gt 500 ]
 check "nothing went wrong on the way (no error lines)" \
   bash -c "! grep -Eq 'error|list full|no room|zero length' '$E2E_LOG' && ! [ -s '$E2E_DIR/stderr.log' ]"
+
+# An hour at delay 0 shown is some 360000 ticks here (about 100 a second).
+HOUR_TICKS=360000
+before=$(count_lines '^tick$')
+hidden_ticks $HOUR_TICKS
+hidden=$(( $(count_lines '^tick$') - before ))
+check "an hour's worth of ticks ran with the window hidden ($hidden)" [ "$hidden" -ge $HOUR_TICKS ]
+check "the game still runs and ticks" poll_until 20 more_ticks_than $(( $(count_lines '^tick$') + 20 ))
+shot=$(screenshot after_an_hour)
+aliens=0
+for kind in SPIKY SPAMBOT EYE CONIC EGG; do aliens=$((aliens + $(blips "$shot" $kind))); done
+check "the radar is crowded with aliens ($aliens blips)" [ "$aliens" -ge 6 ]
 
 press Escape
 check "Escape ends the game with code 0" [ "$(wait_exit 15)" = 0 ]
