@@ -13,6 +13,10 @@
 #include <unistd.h>
 
 #include "../tests/support/scratch_dir.h"
+#include "entities/box.h"
+#include "entities/shapes.h"
+#include "entities/sphere.h"
+#include "geometry/voxel_map.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
@@ -20,18 +24,25 @@
 
 namespace {
 
-// The world's progress lines would drown the benchmark's table.
-void startGame(int variant)
+// Runs f with standard output thrown away: the world's progress lines and
+// the scans' printouts would drown the benchmark's table.
+template <typename F>
+void quietly(F f)
 {
     std::fflush(stdout);
     int saved = dup(1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
-    newGame(variant);
+    f();
     std::fflush(stdout);
     dup2(saved, 1);
     close(null);
     close(saved);
+}
+
+void startGame(int variant)
+{
+    quietly([variant] { newGame(variant); });
 }
 
 void emptyFrame()
@@ -96,6 +107,40 @@ void GameFrame(benchmark::State& state)
         gameFrame();
 }
 BENCHMARK(GameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A game frame while the Earth bursts into its debris: a few thousand cubes.
+void GameFrameWithDebris(benchmark::State& state)
+{
+    startGame(0);
+    world->damageEntity(5000.0f, world->entities[0]);
+    for (auto _ : state)
+        gameFrame();
+}
+BENCHMARK(GameFrameWithDebris)->Unit(benchmark::kMillisecond);
+
+// One voxel scan of each shape class: 15000 selection passes.
+void VoxelScan(benchmark::State& state)
+{
+    static Entity* shapes[5] = {};
+    static const char* names[5] = {"Sphere", "Box", "CubeEntity", "Cylinder", "Sign"};
+    if (!shapes[0])
+        quietly([] {
+            shapes[0] = new Sphere("#Moon", 1.0f, 0, 500.0f);
+            shapes[1] = new Box("Box", Vector(1.0f, 1.0f, 1.0f), Vector(1.0f, 1.0f, 1.0f), Vector(1.0f, 1.0f, 1.0f), 0,
+                                0.0f);
+            shapes[2] = new CubeEntity("Cube", 1.0f, 0);
+            shapes[3] = new Cylinder("Can", 0, 30.0f);
+            shapes[4] = new Sign("Sign", 0, 10.0f);
+        });
+    Entity* shape = shapes[state.range(0)];
+    state.SetLabel(names[state.range(0)]);
+    for (auto _ : state) {
+        VoxelMap map;
+        quietly([&] { map.scan(names[state.range(0)], [shape] { shape->drawShape(); }); });
+        benchmark::DoNotOptimize(map.count());
+    }
+}
+BENCHMARK(VoxelScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void WorldStep(benchmark::State& state)
 {

@@ -182,8 +182,20 @@ void Entity::drawPointsLabel()
         glColor4f(1, 1, 0, 1);
     else
         glColor4f(1, 0, 0, 1);
+    // The label tags the debris from above: drawn unlit, since the raster
+    // colour would be lit with whatever normal the debris left behind (black,
+    // as often as not), and over the debris, which would hide it for the
+    // first seconds while the cubes still crowd round the centre.
+    const bool lighting = glIsEnabled(GL_LIGHTING);
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
     glRasterPos3f(0, 0, 0);
     for (const char* c = text; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
 }
 

@@ -2,10 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "world/world.h"
+#include "entities/target_registry.h"
 
 namespace {
 
@@ -43,6 +45,39 @@ void emitRayLines(const Vector& v)
     glVertex3f(x, -y, z);
 }
 
+// Takes the bolt list's z axis onto `tip`. Its x and y axes go onto two
+// unit vectors across the tip, so the matrix stays invertible and the
+// normals GL derives through it stay sound.
+void stretchOnto(const Vector& tip, GLfloat m[16])
+{
+    Vector along = tip;
+    along.normalize();
+    // Any axis well away from the tip will do to start from.
+    Vector start = std::fabs(along[0]) < 0.9f ? Vector(1, 0, 0) : Vector(0, 1, 0);
+    Vector u = normcrossprod(start, along);
+    Vector v = normcrossprod(along, u);
+    const GLfloat columns[16] = {u[0], u[1], u[2], 0, v[0], v[1], v[2], 0,
+                                 tip[0], tip[1], tip[2], 0, 0, 0, 0, 1};
+    std::copy(columns, columns + 16, m);
+}
+
+// One list for every bolt: a line from the origin to (0, 0, 1), which each
+// bolt stretches onto its own direction.
+GLuint boltList()
+{
+    static GLuint list = 0;
+    if (list == 0) {
+        list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        glBegin(GL_LINES);
+        glVertex3f(0, 0, 0);
+        glVertex3f(0, 0, 1);
+        glEnd();
+        glEndList();
+    }
+    return list;
+}
+
 }  // namespace
 
 Laser::Laser(const char* name, const Vector& direction, const Vector& /*origin*/)
@@ -50,21 +85,30 @@ Laser::Laser(const char* name, const Vector& direction, const Vector& /*origin*/
 {
 }
 
-// Even picking passes speed the bolt up: every draw counts.
+// Even picking passes speed the bolt up: every draw counts. The line comes
+// from a display list, never from glBegin/glEnd, because bolts are drawn in
+// selection passes too and Mesa loses the vertex buffer of immediate-mode
+// geometry drawn there.
 void Laser::draw(bool, bool)
 {
     if (velocity.length() < LASER_TOP_SPEED)
         velocity *= LASER_BOOST;
     Vector tip = direction * LASER_LENGTH;
+    // A bolt without a direction is a line of no length: nothing to draw.
+    if (!(tip.length() > 0.0f))
+        return;
+    GLfloat stretch[16];
+    stretchOnto(tip, stretch);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixf(stretch);
     glLineWidth(LASER_WIDTH);
-    glBegin(GL_LINES);
-    glVertex3f(0, 0, 0);
-    glVertex3fv(tip.data());
-    glEnd();
+    glCallList(boltList());
     glLineWidth(1.0f);
+    glPopMatrix();
 }
 
-PhotonTorpedo::PhotonTorpedo(const char* name, World* world, Entity* target)
+PhotonTorpedo::PhotonTorpedo(const char* name, const TargetRegistry* world, Entity* target)
     : Entity(name, 0.0f),
       world(world),
       target(target),

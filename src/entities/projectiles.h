@@ -4,7 +4,7 @@
 #include "entities/entity.h"
 #include "geometry/vector.h"
 
-class World;
+class TargetRegistry;
 
 // A particle-beam bolt: a short white line along its firing direction. The
 // World gives it its start, speed and life when it is launched; the bolt
@@ -25,11 +25,12 @@ public:
 // The target is held by pointer and serial number: a pointer alone could be
 // taken over by a new entity after the target is removed, so the torpedo
 // follows the target only while its world still holds that very entity.
+// That is all it asks of the world (TargetRegistry).
 class PhotonTorpedo : public Entity {
 public:
     static constexpr int RAY_COUNT = 24;
 
-    PhotonTorpedo(const char* name, World* world, Entity* target);
+    PhotonTorpedo(const char* name, const TargetRegistry* world, Entity* target);
 
     void act() override;
     void move() override;
@@ -38,7 +39,7 @@ public:
     // The target, or null once it has left the world (or there never was one).
     Entity* heldTarget() const;
 
-    World* world;               // borrowed
+    const TargetRegistry* world;   // borrowed: the World it flies in
     Entity* target;             // borrowed; may have left the world
     std::uint64_t targetSerial;
     Vector rays[RAY_COUNT];     // unit directions

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "entities/cube.h"
-#include "world/world.h"
+#include "entities/target_registry.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr float FADE_OUT = 0.02f;
 
 }  // namespace
 
-Selector::Selector(Entity* target, const World* world)
+Selector::Selector(Entity* target, const TargetRegistry* world)
     : Entity("Selector", 0.0f),
       world(world),
       target(target),

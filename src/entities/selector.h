@@ -4,7 +4,7 @@
 #include "entities/entity.h"
 
 class Cube;
-class World;
+class TargetRegistry;
 
 // A marker that closes in on an entity: two white see-through cubes around
 // it, the outer one fading out while the next smaller one fades in, then
@@ -13,19 +13,20 @@ class World;
 // The target is held by pointer and serial number and followed only while
 // the world still holds that very entity; once it is gone the marker stays
 // where it is and ends. Without a world to ask it cannot tell, so it never
-// reads its target after construction: the prototype has none anyway.
+// reads its target after construction: the prototype has none anyway. That
+// question is all it asks of the world (TargetRegistry).
 class Selector : public Entity {
 public:
     static constexpr int CUBE_COUNT = 8;
 
-    explicit Selector(Entity* target, const World* world = nullptr);
+    explicit Selector(Entity* target, const TargetRegistry* world = nullptr);
     ~Selector() override;
 
     void act() override;
     void move() override;
     void draw(bool picking, bool detailed) override;
 
-    const World* world;         // borrowed
+    const TargetRegistry* world;   // borrowed: the World it marks in
     Entity* target;             // borrowed; null for the prototype or once gone
     std::uint64_t targetSerial;
     Cube* cubes[CUBE_COUNT];    // owned; cube i is i times the target's radius

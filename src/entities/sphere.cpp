@@ -17,9 +17,6 @@ constexpr int PLANET_PENALTY = -10000;
 int bands = DETAILED_BANDS;
 bool built = false;
 GLuint masterList = 0;
-// The same facets in one batch, for the voxel scan: 15000 selection passes
-// over 512 separate lists take seconds, over one list a fraction of one.
-GLuint solidList = 0;
 
 // Corner of the unit sphere at the edge `ring` rings down from the north pole
 // and `edge` slice edges around. The poles are exact so cap facets close up.
@@ -45,19 +42,36 @@ SphereVertex corner(int n, int ring, int edge)
     return v;
 }
 
-void compileFacet(GLuint list, int ring, int slice)
+void emitFacet(int ring, int slice)
 {
     SphereVertex quad[4];
     sphereFacet(bands, ring, slice, quad);
-    glNewList(list, GL_COMPILE);
-    glBegin(GL_QUADS);
     for (const SphereVertex& v : quad) {
         glNormal3f(v.x, v.y, v.z);
         glTexCoord2f(v.s, v.t);
         glVertex3f(v.x, v.y, v.z);
     }
+}
+
+void compileFacet(GLuint list, int ring, int slice)
+{
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    emitFacet(ring, slice);
     glEnd();
     glEndList();
+}
+
+// Facet order of the lists: the caps first, then the bands from north to
+// south.
+template <typename Visit>
+void forEachFacet(Visit visit)
+{
+    const int slices = 2 * bands;
+    for (int j = 0; j < slices; ++j) visit(0, j);
+    for (int j = 0; j < slices; ++j) visit(bands - 1, j);
+    for (int ring = 1; ring < bands - 1; ++ring)
+        for (int j = 0; j < slices; ++j) visit(ring, j);
 }
 
 }  // namespace
@@ -74,35 +88,20 @@ void sphereFacet(int n, int ring, int slice, SphereVertex quad[4])
 
 VoxelMap* Sphere::classVoxelMap = nullptr;
 
-// One list per facet, then a master list calling them all: the caps first,
-// then the bands from north to south.
+// One list per facet, each a single quad, and a master list that draws the
+// same facets, in the same order, as one batch: calling hundreds of one-quad
+// lists cost more than everything else in a frame. The master list is what
+// every sphere, the halo and the selection passes draw.
 void Sphere::buildOnce()
 {
     if (built) return;
     built = true;
-    const int slices = 2 * bands;
-    masterList = glGenLists(slices * bands + 1);
+    masterList = glGenLists(2 * bands * bands + 1);
     GLuint next = masterList + 1;
-    for (int j = 0; j < slices; ++j) compileFacet(next++, 0, j);
-    for (int j = 0; j < slices; ++j) compileFacet(next++, bands - 1, j);
-    for (int ring = 1; ring < bands - 1; ++ring)
-        for (int j = 0; j < slices; ++j) compileFacet(next++, ring, j);
+    forEachFacet([&](int ring, int slice) { compileFacet(next++, ring, slice); });
     glNewList(masterList, GL_COMPILE);
-    for (GLuint list = masterList + 1; list < next; ++list) glCallList(list);
-    glEndList();
-
-    solidList = glGenLists(1);
-    glNewList(solidList, GL_COMPILE);
     glBegin(GL_QUADS);
-    for (int ring = 0; ring < bands; ++ring)
-        for (int j = 0; j < slices; ++j) {
-            SphereVertex quad[4];
-            sphereFacet(bands, ring, j, quad);
-            for (const SphereVertex& v : quad) {
-                glNormal3f(v.x, v.y, v.z);
-                glVertex3f(v.x, v.y, v.z);
-            }
-        }
+    forEachFacet(emitFacet);
     glEnd();
     glEndList();
 }
@@ -113,7 +112,7 @@ VoxelMap* Sphere::classMap()
 {
     buildOnce();
     if (!classVoxelMap)
-        classVoxelMap = new VoxelMap("Sphere.voxels", "Sphere", [] { glCallList(solidList); });
+        classVoxelMap = VoxelMap::forShape("Sphere", [] { glCallList(masterList); });
     return classVoxelMap;
 }
 
@@ -139,7 +138,7 @@ Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPo
     voxelMap = classMap();
 }
 
-void Sphere::drawShape() { glCallList(solidList); }
+void Sphere::drawShape() { glCallList(masterList); }
 
 void Sphere::draw(bool picking, bool detailed)
 {

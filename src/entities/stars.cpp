@@ -48,8 +48,11 @@ void Stars::draw(bool picking, bool /*detailed*/)
     if (picking) return;
     // The stars are a backdrop: unlit, so they keep their colours, and
     // without depth writes, so anything drawn later covers them even when it
-    // is farther away than the shell.
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
+    // is farther away than the shell. The World draws with colour tracking
+    // on, so the star colours in the list also change the material; the
+    // lighting state goes back afterwards, or the last star would tint
+    // whatever comes next.
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LIGHTING_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_FALSE);

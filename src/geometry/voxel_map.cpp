@@ -1,6 +1,7 @@
 #include "geometry/voxel_map.h"
 
 #include "geometry/selection.h"
+#include "platform/data_paths.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -40,6 +42,12 @@ int BitSet32::count() const
     return n;
 }
 
+VoxelMap* VoxelMap::forShape(const char* shapeName, const std::function<void()>& drawShape)
+{
+    const std::string file = cachePath(std::string(shapeName) + ".voxels");
+    return new VoxelMap(file.c_str(), shapeName, drawShape);
+}
+
 VoxelMap::VoxelMap(const char* fileName, const char* shapeName, const std::function<void()>& drawShape)
 {
     std::printf("reading voxel map from %s\n", fileName);
@@ -60,6 +68,14 @@ int VoxelMap::count() const
     for (const BitSet32& w : words)
         n += w.count();
     return n;
+}
+
+bool VoxelMap::operator==(const VoxelMap& other) const
+{
+    for (int w = 0; w < WORDS; ++w)
+        if (words[w].bits != other.words[w].bits)
+            return false;
+    return true;
 }
 
 void VoxelMap::clear()

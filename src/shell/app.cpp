@@ -1,12 +1,14 @@
 #include "shell/app.h"
 
 #include "images/bitmap.h"
+#include "images/message_line.h"
 #include "platform/clock.h"
+#include "platform/data_paths.h"
 #include "platform/window.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/message_line.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -36,6 +38,22 @@ void releasePictures()
 
 int runQuox(int argc, char** argv)
 {
+    // Help, version and mistakes are answered before any window is opened.
+    StartRequest request = readCommandLine(argc, argv);
+    switch (request.action) {
+    case StartAction::HELP:
+        std::fputs(usageText(currentDataPlaces()).c_str(), stdout);
+        return 0;
+    case StartAction::VERSION:
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    case StartAction::BAD_ARGUMENTS:
+        std::fprintf(stderr, "%s\n%s", request.complaint.c_str(), usageText(currentDataPlaces()).c_str());
+        return 2;
+    case StartAction::PLAY:
+        break;
+    }
+
     // Progress lines must reach a pipe as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 

@@ -1,8 +1,8 @@
 #include "shell/frame.h"
 
 #include "images/bitmap.h"
+#include "images/message_line.h"
 #include "shell/globals.h"
-#include "shell/message_line.h"
 #include "shell/mouse_state.h"
 #include "ship/radar.h"
 #include "ship/ship.h"

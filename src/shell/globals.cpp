@@ -1,11 +1,5 @@
 #include "shell/globals.h"
 
-const ViewportRect viewports[3] = {
-    {0, 0, 600, 600},    // main 3D view
-    {600, 0, 200, 200},  // radar scope, lower right
-    {600, 200, 200, 400} // status panel, upper right
-};
-
 const char* const instructionFiles[INSTRUCTION_PAGE_COUNT] = {
     "instrux/title.ppm", "instrux/aliens.ppm", "instrux/radar.ppm",
     "instrux/fuel.ppm", "instrux/credits.ppm",
@@ -15,6 +9,7 @@ const char* const gameOverFile = "ppm/gameover.ppm";
 const bool fullScreen = QUOX_FULLSCREEN;
 int gameDelay = 25;
 std::uint32_t nextTick = 0;
+FrameSchedule frameSchedule;
 int lastMouseX = 300, lastMouseY = 300;
 
 Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT] = {};

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "geometry/vector.h"
+#include "platform/viewport.h"
+#include "shell/pacing.h"
 
 class Bitmap;
 class MessageLine;
@@ -10,15 +12,9 @@ class Radar;
 class Ship;
 class World;
 
-// The shell's state: the screen layout, the timing, the pictures that live
-// for the whole run and the objects of the current game.
-
-struct ViewportRect {
-    int x, y, width, height;   // window pixels, y from the bottom
-};
-
-enum ViewportIndex { MAIN_VIEW = 0, RADAR_VIEW = 1, PANEL_VIEW = 2 };
-extern const ViewportRect viewports[3];
+// The shell's state: the timing, the pictures that live for the whole run
+// and the objects of the current game. The screen layout it draws in lives
+// below, in platform/viewport.h, for the ship's instruments to use too.
 
 enum Weapon { PARTICLE_BEAM = 1, PHOTON_TORPEDO = 2, TRACTOR_BEAM = 3 };
 
@@ -29,6 +25,7 @@ extern const char* const gameOverFile;
 extern const bool fullScreen;
 extern int gameDelay;
 extern std::uint32_t nextTick;
+extern FrameSchedule frameSchedule;
 extern int lastMouseX, lastMouseY;
 
 extern Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT];

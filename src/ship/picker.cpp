@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "geometry/selection.h"
-#include "shell/globals.h"
+#include "platform/viewport.h"
 
 namespace {
 

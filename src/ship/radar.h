@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "geometry/vector.h"
-#include "shell/message_line.h"
+#include "images/message_line.h"
 
 class Entity;
 class World;

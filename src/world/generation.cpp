@@ -144,9 +144,20 @@ constexpr float TREASURE_HIT_POINTS = 75.0f;
 constexpr float FLAG_DRIFT = 0.01f;
 
 // The scattered objects come in groups whose ids are handed out at once;
-// each member is made (drawing its own random choice first), stored under
-// its id, placed at random and set spinning, so the random numbers are drawn
-// in the order the members are listed.
+// `make` is called for each id in turn. Each member is made (drawing its own
+// random choice first), stored under its id, placed at random and set
+// spinning, so the random numbers are drawn in the order the members are
+// listed.
+template <class Make>
+void addGroup(World& world, int count, Make make)
+{
+    int first = world.allocIds(count);
+    if (first < 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        make(first + i);
+}
+
 void scatter(World& world, int id, Entity* e, float spinRate, const Vector& axis)
 {
     world.entities[id] = e;
@@ -158,57 +169,45 @@ void scatter(World& world, int id, Entity* e, float spinRate, const Vector& axis
 // Flags drift a little.
 void addFlags(World& world)
 {
-    int first = world.allocIds(FLAGS);
-    if (first < 0)
-        return;
-    for (int i = 0; i < FLAGS; ++i) {
+    addGroup(world, FLAGS, [&](int id) {
         int r = std::rand() % 2;
         Entity* flag = new Sign("Flag", world.textures[r == 1 ? 2 : 3], SIGN_HIT_POINTS);
-        scatter(world, first + i, flag, 3.0f, Vector(1.0f, 1.0f, 1.0f));
+        scatter(world, id, flag, 3.0f, Vector(1.0f, 1.0f, 1.0f));
         flag->setVelocity(Vector("RANDOM", FLAG_DRIFT));
         if (r != 1)
             world.addCollider(flag);
-    }
+    });
 }
 
 void addBillboards(World& world)
 {
-    int first = world.allocIds(BILLBOARDS);
-    if (first < 0)
-        return;
-    for (int i = 0; i < BILLBOARDS; ++i) {
+    addGroup(world, BILLBOARDS, [&](int id) {
         Entity* billboard = new Sign("Billboard", world.textures[4], SIGN_HIT_POINTS);
-        scatter(world, first + i, billboard, 3.0f, Vector(1.0f, 1.0f, 1.0f));
+        scatter(world, id, billboard, 3.0f, Vector(1.0f, 1.0f, 1.0f));
         world.addCollider(billboard);
-    }
+    });
 }
 
 void addCans(World& world)
 {
     static const int CAN_TEXTURES[3] = {11, 9, 10};
-    int first = world.allocIds(CANS);
-    if (first < 0)
-        return;
-    for (int i = 0; i < CANS; ++i) {
+    addGroup(world, CANS, [&](int id) {
         int r = std::rand() % 3;
         Entity* can = new Cylinder("Can", world.textures[CAN_TEXTURES[r]], CAN_HIT_POINTS);
-        scatter(world, first + i, can, 2.0f, Vector(1.0f, 1.0f, 1.0f));
+        scatter(world, id, can, 2.0f, Vector(1.0f, 1.0f, 1.0f));
         world.addCollider(can);
-    }
+    });
 }
 
 void addFuelPods(World& world)
 {
-    int first = world.allocIds(FUEL_PODS);
-    if (first < 0)
-        return;
-    for (int i = 0; i < FUEL_PODS; ++i) {
+    addGroup(world, FUEL_PODS, [&](int id) {
         Entity* pod = new Plutonium("Fuel", world.textures[13], FUEL_HIT_POINTS);
-        scatter(world, first + i, pod, 2.0f, Vector(-0.5f, -0.4f, 1.0f));
+        scatter(world, id, pod, 2.0f, Vector(-0.5f, -0.4f, 1.0f));
         pod->setRadarColour(1.0f, 1.0f, 1.0f);
         world.addToRadar(pod);
         world.addCollider(pod);
-    }
+    });
 }
 
 constexpr int EGGS = 12;
@@ -230,19 +229,16 @@ void addEggs(World& world)
 // Gold balls and coins, about half and half.
 void addTreasures(World& world)
 {
-    int first = world.allocIds(TREASURES);
-    if (first < 0)
-        return;
-    for (int i = 0; i < TREASURES; ++i) {
+    addGroup(world, TREASURES, [&](int id) {
         int r = std::rand() % 2;
         Entity* treasure;
         if (r == 0)
             treasure = new Treasure(1.0f, world.textures[21], TREASURE_HIT_POINTS);
         else
             treasure = new CubeEntity("Coins", 1.0f, world.textures[24]);
-        scatter(world, first + i, treasure, 2.0f, Vector(1.0f, 1.0f, 0.0f));
+        scatter(world, id, treasure, 2.0f, Vector(1.0f, 1.0f, 0.0f));
         world.addCollider(treasure);
-    }
+    });
 }
 
 void addSpiky(World& world)

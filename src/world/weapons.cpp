@@ -19,8 +19,8 @@ struct Launcher {
     int lifetime;              // ticks
 };
 
-const Launcher LASER = {0.001f, 0.001f, 225, 200};
-const Launcher TORPEDO = {0.1f, 0.1f, 1000, 400};
+const Launcher LASER = {0.001f, 0.001f, World::LASER_INTERVAL, 200};
+const Launcher TORPEDO = {0.1f, 0.1f, World::TORPEDO_INTERVAL, 400};
 
 constexpr float SPEED_SCALE = 75.0f;
 constexpr float PROJECTILE_RADIUS = 1.0f;

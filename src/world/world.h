@@ -19,6 +19,11 @@ class Ship;
 // The table and the lists hold MAX_ENTITIES entries. A world that is full
 // refuses new entities: allocIds returns -1 and addEntity deletes what it
 // was given, so whoever creates entities must cope with a refusal.
+//
+// Entities see the World only through narrow interfaces: a TargetRegistry
+// (whether an entity they hold is still here) and, for the aliens, an
+// AlienWorld (the ship's place and the entities they put into play).
+// Everything else goes from the World down.
 class World : public AlienWorld {
 public:
     static constexpr int MAX_ENTITIES = 128;
@@ -60,7 +65,7 @@ public:
     bool contains(const Entity* e) const;
     // e is still in the world and is the same entity as when `serial` was
     // taken from it; e is only read when it is in the table (weapons.cpp).
-    bool holds(const Entity* e, std::uint64_t serial) const;
+    bool holds(const Entity* e, std::uint64_t serial) const override;
     void radarEntries(int& count, Entity**& list);
     bool isGameOver() const { return gameOver; }
 
@@ -116,11 +121,20 @@ public:
     Entity* planets[MAX_ENTITIES] = {};
     unsigned int* textures = nullptr;   // TEXTURE_SLOTS GL names; none in an empty world
 
+    // A launch needs strictly more than this many ms since the last one.
+    static constexpr std::uint32_t LASER_INTERVAL = 225;
+    static constexpr std::uint32_t TORPEDO_INTERVAL = 1000;
+    // Launch times that count as long ago: the clock starts at 0 with the
+    // program, so a full interval before that leaves both launchers rested
+    // from the first millisecond on.
+    static constexpr std::uint32_t LASER_RESTED = std::uint32_t(0) - LASER_INTERVAL - 1;
+    static constexpr std::uint32_t TORPEDO_RESTED = std::uint32_t(0) - TORPEDO_INTERVAL - 1;
+
     // Shared by every game of the run: launch times of the last bolt and
     // torpedo (ms), and the prototypes, built by the first world and kept
     // until the program ends.
-    static inline uint32_t lastLaserTime = 0;
-    static inline uint32_t lastTorpedoTime = 0;
+    static inline std::uint32_t lastLaserTime = LASER_RESTED;
+    static inline std::uint32_t lastTorpedoTime = TORPEDO_RESTED;
     static inline Entity* prototypes[MAX_PROTOTYPES] = {};
     static inline int prototypeCount = 0;
     static inline bool prototypesBuilt = false;

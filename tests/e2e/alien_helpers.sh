@@ -1,14 +1,10 @@
 # Helpers for the aliens' end-to-end tests, sourced after lib.sh: waiting on
-# a condition, the radar's blips by colour, and the hull gauge.
+# a condition, the radar's blips by colour, the hull gauge and the delay.
 
-# The game's standard error goes with its standard output when a test fails.
-# The quick screenshots (PPM) are kept as PNG with the others.
+# A failed test keeps the quick screenshots (PPM) too, as PNG with the
+# others.
 aliens_cleanup() {
   if [ "$E2E_FAILED" -ne 0 ]; then
-    if [ -s "$E2E_DIR/stderr.log" ]; then
-      echo "--- game standard error (last 20 lines) ---"
-      tail -n 20 "$E2E_DIR/stderr.log"
-    fi
     local f
     for f in "$E2E_DIR"/*.ppm; do [ -e "$f" ] && convert "$f" "${f%.ppm}.png"; done
   fi
@@ -103,37 +99,23 @@ hull_width() {
     -colorspace Gray -threshold 20% -format "%[fx:mean]" info:
 }
 
-# set_delay_zero: '+' five times takes the game delay from 25 to 0 ms.
-set_delay_zero() {
+# set_delay MS: '+' lowers the game delay from its 25 ms by 5 ms a press.
+# At 5 ms the game ticks 200 times a second; at 0 as fast as it can.
+set_delay() {
   pointer_to 300 300
   local i
-  for i in 1 2 3 4 5; do xdotool key plus; done
-}
-
-# hidden_ticks N: hides the game's window until the game has ticked about N
-# times more, then shows it again. With nothing to draw the game ticks as
-# fast as it can: tens of thousands of ticks a second at delay 0, the
-# quickest faithful way to let a universe live for a long while.
-hidden_ticks() {
-  local win start now
-  win=$(xdotool search --name '^Quox$' | head -1)
-  start=$(wc -l < "$E2E_LOG")
-  xdotool windowunmap "$win"
-  while kill -0 "$E2E_PID" 2>/dev/null; do
-    now=$(wc -l < "$E2E_LOG")
-    [ $((now - start)) -ge "$1" ] && break
-    # Long stretches are watched calmly; short ones closely.
-    [ $(($1 - (now - start))) -gt 20000 ] && sleep 0.2
-  done
-  xdotool windowmap "$win"
-  pointer_to 300 300
+  for i in $(seq 1 $(((25 - $1) / 5))); do xdotool key plus; done
 }
 
 # fresh_frame PREVIOUS: waits until the screen differs from the screenshot
-# PREVIOUS, then prints a new screenshot's name.
+# PREVIOUS; prints the new screenshot's name, and fails when nothing changed
+# for 15 s.
 fresh_frame() {
-  local shot
-  differs() { shot=$(grab fresh); [ "$(region_signature "$shot" 0 0 800 600)" != "$(region_signature "$1" 0 0 800 600)" ]; }
-  poll_until 15 differs "$1"
+  local before shot status
+  before=$(region_signature "$1" 0 0 800 600)
+  differs() { shot=$(grab fresh); [ "$(region_signature "$shot" 0 0 800 600)" != "$before" ]; }
+  poll_until 15 differs
+  status=$?
   echo "$shot"
+  return $status
 }

@@ -17,22 +17,20 @@ check "the hull gauge shows a full hull" poll_until 20 hull_full
 full_hull=$(hull_width "$E2E_DIR/start.ppm")
 
 # --- Wait for an evil eye or a conic to hatch ---------------------------
-# The universe lives on with the window hidden, a few hundred ticks at a
-# time (too few for a conic to wreck the ship), until the radar shows one.
+# At game delay 5 the universe lives 200 ticks a second: the first eye or
+# conic comes after some 1200 ticks in half of all games, within 8000 in all
+# but one in a thousand. The radar is looked at often enough that a conic
+# has no time to wreck the ship first.
 SHOOTER=""
 shot=$(grab waiting)
-wait_for_shooter() {
-  local burst
-  SHOOTER=""
-  for burst in $(seq 1 60); do
-    hidden_ticks 400
-    shot=$(fresh_frame "$shot")
-    if [ "$(blips "$shot" CONIC)" -gt 0 ]; then SHOOTER=CONIC; return 0; fi
-    if [ "$(blips "$shot" EYE)" -gt 0 ]; then SHOOTER=EYE; return 0; fi
-  done
+shooter_on_radar() {
+  shot=$(grab waiting)
+  if [ "$(blips "$shot" CONIC)" -gt 0 ]; then SHOOTER=CONIC; return 0; fi
+  if [ "$(blips "$shot" EYE)" -gt 0 ]; then SHOOTER=EYE; return 0; fi
   return 1
 }
-set_delay_zero
+wait_for_shooter() { SHOOTER=""; poll_until 120 shooter_on_radar; }
+set_delay 5
 check "an evil eye or a conic hatches" wait_for_shooter
 echo "hatched: $SHOOTER after $(count_lines '^tick$') ticks"
 
@@ -223,7 +221,7 @@ if [ "$SHOOTER" = EYE ]; then
   for attempt in 1 2 3 4; do
     if hunt_eye; then hunted=yes; break; fi
     press space
-    hidden_ticks 300
+    wait_for_ticks $(( $(count_lines '^tick$') + 300 ))
     shot=$(fresh_frame "$shot")
     # A conic may have come meanwhile, or the hull already dropped.
     [ "$(blips "$shot" CONIC)" -gt 0 ] && break

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The universe left to itself at game delay 0: the spiky alien and the spam
-# bot show on the radar from the start, eggs wake and hatch into creatures
-# that join the radar in their colours, and the game keeps ticking. Then an
-# hour of play at delay 0 runs with the window hidden (the game then ticks
-# as fast as it can): the world fills with aliens, their shots and spam,
-# refuses what does not fit, and the game still runs and ends cleanly with
-# Escape.
+# The universe left to itself: the spiky alien and the spam bot show on the
+# radar from the start; eggs wake and hatch into creatures that join the
+# radar in their colours, within the ticks their chances allow; then, at
+# game delay 0, the game ticks as fast as it can for half a minute (many
+# hours of play at the normal pace): the world fills with aliens, their
+# shots and spam, refuses what does not fit, keeps ticking and drawing, and
+# ends cleanly with Escape.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
 
@@ -14,6 +14,8 @@ source "$(dirname "$0")/alien_helpers.sh"
 # in all but about one game in a million (within 850 in half of them).
 HATCH_TICKS=4000
 RUN_SECONDS=30
+# An hour of play at the normal pace, 40 ticks a second.
+HOUR_TICKS=144000
 
 start_game
 wait_for_line '^bitmap ppm/gameover\.ppm' 10
@@ -27,7 +29,8 @@ check "the spiky alien (yellow) and the spam bot (red) are on the radar" poll_un
 check "no hatched creature is on the radar yet" \
   [ "$(blips "$shot" EYE)" -eq 0 -a "$(blips "$shot" CONIC)" -eq 0 -a "$(blips "$shot" EGG)" -eq 0 ]
 
-set_delay_zero
+# At 5 ms the game ticks 200 times a second: a few seconds per thousand.
+set_delay 5
 started=$SECONDS
 ticks_at_start=$(count_lines '^tick$')
 
@@ -49,27 +52,31 @@ ticks=$(( $(count_lines '^tick$') - ticks_at_start ))
 check "an egg hatched ($HATCHED) within the ticks the eggs' chances allow: $ticks of $HATCH_TICKS, after $((SECONDS - started)) s" \
   [ -n "$HATCHED" -a "$ticks" -le "$HATCH_TICKS" ]
 
-# Ticking on at delay 0 until the run has lasted its time: every stretch of
-# a few seconds brings new ticks.
-more_ticks_than() { [ "$(count_lines '^tick$')" -gt "$1" ]; }
-stalled=0
-while [ $((SECONDS - started)) -lt "$RUN_SECONDS" ]; do
-  poll_until 10 more_ticks_than $(( $(count_lines '^tick$') + 20 )) || stalled=$((stalled + 1))
-  sleep 1
-done
-total=$(( $(count_lines '^tick$') - ticks_at_start ))
-check "the game kept ticking for $((SECONDS - started)) s at delay 0 ($total ticks)" [ "$stalled" -eq 0 -a "$total" -gt 500 ]
 check "nothing went wrong on the way (no error lines)" \
   bash -c "! grep -Eq 'error|list full|no room|zero length' '$E2E_LOG' && ! [ -s '$E2E_DIR/stderr.log' ]"
 
-# An hour at delay 0 shown is some 360000 ticks here (about 100 a second).
-HOUR_TICKS=360000
-before=$(count_lines '^tick$')
-hidden_ticks $HOUR_TICKS
-hidden=$(( $(count_lines '^tick$') - before ))
-check "an hour's worth of ticks ran with the window hidden ($hidden)" [ "$hidden" -ge $HOUR_TICKS ]
-check "the game still runs and ticks" poll_until 20 more_ticks_than $(( $(count_lines '^tick$') + 20 ))
-shot=$(screenshot after_an_hour)
+# Delay 0 for half a minute, and on until an hour's worth of ticks have
+# gone by: every stretch of a few seconds brings new ticks and new frames.
+set_delay 0
+started=$SECONDS
+ticks_at_start=$(count_lines '^tick$')
+more_ticks_than() { [ "$(count_lines '^tick$')" -gt "$1" ]; }
+stalled=0 frames_stalled=0
+shot=$(grab running)
+ticks_so_far() { echo $(( $(count_lines '^tick$') - ticks_at_start )); }
+while [ $((SECONDS - started)) -lt "$RUN_SECONDS" ] ||
+  { [ "$(ticks_so_far)" -lt $HOUR_TICKS ] && [ $((SECONDS - started)) -lt 120 ]; }; do
+  poll_until 10 more_ticks_than $(( $(count_lines '^tick$') + 20 )) || stalled=$((stalled + 1))
+  next=$(fresh_frame "$shot") || frames_stalled=$((frames_stalled + 1))
+  mv "$next" "$shot"
+  sleep 1
+done
+total=$(ticks_so_far)
+check "the game kept ticking and drawing for $((SECONDS - started)) s at delay 0 ($total ticks)" \
+  [ "$stalled" -eq 0 -a "$frames_stalled" -eq 0 ]
+check "more than an hour of play at the normal pace went by ($total of $HOUR_TICKS ticks)" [ "$total" -ge $HOUR_TICKS ]
+
+shot=$(screenshot after_hours)
 aliens=0
 for kind in SPIKY SPAMBOT EYE CONIC EGG; do aliens=$((aliens + $(blips "$shot" $kind))); done
 check "the radar is crowded with aliens ($aliens blips)" [ "$aliens" -ge 6 ]

@@ -48,15 +48,21 @@ check "the readout follows the new pick" [ "$(region_signature "$shot" 640 160 1
 
 # Tractor beam: back off so the planet's halo is seen from outside, hold
 # the planet and its blue halo tints the view.
-for i in $(seq 1 25); do xdotool key z; done
+# Far enough back that the planet, pulled in at 60 frames a second, does
+# not reach the ship while the button is held for the screenshot.
+for i in $(seq 1 60); do xdotool key z; done
 sleep 0.5
 press 2
 blue_before=$(convert "$(screenshot tractor_before)" -crop 600x600+0+0 -channel B -separate -format "%[fx:mean]" info:)
 pointer_to 300 300
 xdotool mousedown 1
 sleep 0.3
-held=$(screenshot tractor)
+# Let go as soon as the screen is grabbed: the planet comes 132 units a
+# second, and turning the grab into a picture takes a while on a busy machine.
+xwd -root -silent >"$E2E_DIR/tractor.xwd"
 xdotool mouseup 1
+held="$E2E_DIR/tractor.png"
+convert "xwd:$E2E_DIR/tractor.xwd" "png:$held"
 blue_held=$(convert "$held" -crop 600x600+0+0 -channel B -separate -format "%[fx:mean]" info:)
 check "the tractor beam's halo tints the view blue ($blue_before -> $blue_held)" greater "$blue_held" "$(awk -v a="$blue_before" 'BEGIN { print a + 0.05 }')"
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "images/message_line.h"
 #include "platform/clock.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/message_line.h"
 #include "shell/mouse_state.h"
 #include "ship/ship.h"
 #include "world/world.h"

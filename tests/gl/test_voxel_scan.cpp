@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "../support/text.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,21 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-std::vector<unsigned char> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 Sphere& sphere();
 Sign& sign();
@@ -102,15 +89,6 @@ Box& box()
     return b;
 }
 
-bool sameMap(const VoxelMap& a, const VoxelMap& b)
-{
-    for (int i = 0; i < VoxelMap::SIZE; ++i)
-        for (int j = 0; j < VoxelMap::SIZE; ++j)
-            if (a.word(i, j).bits != b.word(i, j).bits)
-                return false;
-    return true;
-}
-
 // The printout of the map, as the scan prints it.
 std::vector<std::string> printed(const VoxelMap& map)
 {
@@ -141,7 +119,7 @@ TEST_F(Scan, FirstScanPrintsAndWritesThenTheFileIsRead)
     VoxelMap again = make("Sphere.voxels", "Sphere", [&] { ++draws; }, out);
     EXPECT_EQ(out, "reading voxel map from " + path + "\n");
     EXPECT_EQ(draws, 0);
-    EXPECT_TRUE(sameMap(again, map));
+    EXPECT_TRUE(again == map);
 }
 
 // The sphere's share of the cube is pi / 6, about 52 %. The scan's surface
@@ -278,7 +256,7 @@ TEST_F(Scan, DamagedCacheIsScannedAgainAndRewritten)
         EXPECT_EQ(got[2], "scanning....Sign");
         EXPECT_EQ(got[3], "scale = 0.1");
         EXPECT_EQ(got[424], "writing voxel map to " + path);
-        EXPECT_TRUE(sameMap(map, fresh)) << c.what;
+        EXPECT_TRUE(map == fresh) << c.what;
         EXPECT_EQ(readBytes(path), good) << c.what;
     }
 }

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/text.h"
 #include "entities/entity.h"
+#include "entities/projectiles.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
 #include "shell/frame.h"
@@ -63,15 +65,6 @@ std::vector<TextureRow> rowsFor(char universe)
         if (r.universe == 'b' || r.universe == universe)
             rows.push_back(r);
     return rows;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 // The header sizes of a binary or plain picture, for the expected lines.
@@ -571,6 +564,33 @@ TEST(WorldDrawing, PlanetAmbientIsPutBack)
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ(after[k], before[k]);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+}
+
+// The star field's colours stay with its points. Colour tracking is on
+// while the World draws, so without care the last star's colour (white,
+// blue or pink, by chance) would become the material of whatever comes
+// next: a bolt drawn after the field must come out white, whatever the
+// field.
+TEST(WorldDrawing, TheStarFieldKeepsItsColoursToItself)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::srand(seed);
+        Arena a;
+        a.world.addEntity(new Stars(175.0f));
+        auto* bolt = new Laser("Laser", Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f));
+        bolt->setPosition(Vector(-5.0f, 0.0f, -20.0f));   // across the middle of the view
+        a.world.addEntity(bolt);
+        setUpMainView(a.ship);
+        a.world.draw(false);
+        std::vector<unsigned char> px = readView();
+        tearDownMainView();
+        bool white = false;
+        for (int y = 297; y <= 303; ++y) {
+            const unsigned char* p = &px[(y * 600 + 300) * 3];
+            white = white || (p[0] > 245 && p[1] > 245 && p[2] > 245);
+        }
+        EXPECT_TRUE(white) << "seed " << seed;
+    }
 }
 
 // Names of the hit records of one pick at the centre of the main view.

@@ -1,5 +1,5 @@
+#include "images/message_line.h"
 #include "platform/clock.h"
-#include "shell/message_line.h"
 #include "shell/mouse_state.h"
 
 #include <GL/freeglut.h>

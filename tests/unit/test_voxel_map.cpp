@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +44,6 @@ void writeBytes(const std::string& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A map with a scattering of voxels in every column position and bit.
 VoxelMap patterned()
 {
@@ -58,24 +54,6 @@ VoxelMap patterned()
                 if ((i * 7 + j * 3 + k * 5) % 4 == 0)
                     map.set(i, j, k);
     return map;
-}
-
-bool sameMap(const VoxelMap& a, const VoxelMap& b)
-{
-    for (int i = 0; i < VoxelMap::SIZE; ++i)
-        for (int j = 0; j < VoxelMap::SIZE; ++j)
-            if (a.word(i, j).bits != b.word(i, j).bits)
-                return false;
-    return true;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 }  // namespace
@@ -125,7 +103,7 @@ TEST_F(CacheDir, WrittenMapReadsBackAndRewritesTheSameBytes)
     testing::internal::CaptureStdout();
     EXPECT_EQ(back.read(path.c_str()), VoxelMap::ReadResult::READ);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a whole file reads silently";
-    EXPECT_TRUE(sameMap(back, map));
+    EXPECT_TRUE(back == map);
 
     testing::internal::CaptureStdout();
     back.write(path.c_str());
@@ -264,7 +242,7 @@ TEST_F(CacheDir, WholeFileIsReadWithoutDrawing)
     VoxelMap map(path.c_str(), "Cylinder", [&] { ++draws; });
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "reading voxel map from " + path + "\n");
     EXPECT_EQ(draws, 0);
-    EXPECT_TRUE(sameMap(map, written));
+    EXPECT_TRUE(map == written);
 }
 
 TEST(VoxelMap, PrintShowsTwentyBlocksOfTwentyColumns)

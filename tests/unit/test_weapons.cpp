@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,8 +49,8 @@ struct Launchers : ::testing::Test {
     }
     void TearDown() override
     {
-        World::lastLaserTime = 0;
-        World::lastTorpedoTime = 0;
+        World::lastLaserTime = World::LASER_RESTED;
+        World::lastTorpedoTime = World::TORPEDO_RESTED;
         useRealClock();
     }
 
@@ -333,6 +335,28 @@ TEST_F(Launchers, RateLimitCarriesOverIntoTheNextGame)
     advanceTickCount(200);
     next.fireLaser(ship.forward());
     EXPECT_EQ(next.entityCount, 1);
+}
+
+// The launch times as the program starts them can only be seen in a fresh
+// process: the death-test machinery runs each check below in a new run of
+// this program with only this test selected, before anything else fired.
+TEST(LaunchersAtStartUp, BothFireFromTheFirstMillisecond)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (std::uint32_t now : {0u, 1u, 224u, 999u}) {
+        SCOPED_TRACE(now);
+        EXPECT_EXIT(
+            {
+                setTickCount(now);
+                Ship ship;
+                World world(&ship);
+                world.fireLaser(ship.forward());
+                world.fireTorpedo(-1, ship.forward());
+                std::fprintf(stderr, "%d launched", world.entityCount);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "^2 launched$");
+    }
 }
 
 }  // namespace

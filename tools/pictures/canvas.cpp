@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <png.h>
 
 void Canvas::blend(int x, int y, Colour c, float alpha)
 {
@@ -15,6 +16,17 @@ void Canvas::blend(int x, int y, Colour c, float alpha)
 Colour mix(Colour a, Colour b, float t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Colour rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+Colour scaled(Colour c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Colour added(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+
+void flipHorizontal(Canvas& c)
+{
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width / 2; ++x)
+            std::swap(c.at(x, y), c.at(c.width - 1 - x, y));
 }
 
 static unsigned char toByte(float v)
@@ -48,58 +60,27 @@ bool writePPM(const std::string& path, const Canvas& canvas)
     return ok;
 }
 
-static float hashLattice(int x, int y, uint32_t seed)
+bool writePNG(const std::string& path, const Canvas& canvas, const std::vector<float>& alpha)
 {
-    uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA77u ^ uint32_t(y) * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return float(h & 0xFFFFFF) / float(0xFFFFFF);
-}
-
-static float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
-
-static float latticeNoise(float x, float y, uint32_t seed, int wrap)
-{
-    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    float fx = smooth(x - float(x0)), fy = smooth(y - float(y0));
-    int x1 = x0 + 1;
-    if (wrap > 0) {
-        x0 = ((x0 % wrap) + wrap) % wrap;
-        x1 = ((x1 % wrap) + wrap) % wrap;
+    if (alpha.size() != canvas.pixels.size()) {
+        std::printf("cannot write %s: alpha does not match the picture\n", path.c_str());
+        return false;
     }
-    float a = hashLattice(x0, y0, seed), b = hashLattice(x1, y0, seed);
-    float c = hashLattice(x0, y0 + 1, seed), d = hashLattice(x1, y0 + 1, seed);
-    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
-}
-
-float valueNoise(float x, float y, uint32_t seed) { return latticeNoise(x, y, seed, 0); }
-
-float fractalNoise(float x, float y, uint32_t seed, int octaves, float persistence)
-{
-    float sum = 0, amplitude = 1, total = 0, frequency = 1;
-    for (int i = 0; i < octaves; ++i) {
-        sum += latticeNoise(x * frequency, y * frequency, seed + uint32_t(i) * 101u, 0) * amplitude;
-        total += amplitude;
-        amplitude *= persistence;
-        frequency *= 2;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(canvas.width);
+    image.height = png_uint_32(canvas.height);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> bytes(canvas.pixels.size() * 4);
+    for (size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const Colour& c = canvas.pixels[i];
+        bytes[4 * i] = toByte(c.r);
+        bytes[4 * i + 1] = toByte(c.g);
+        bytes[4 * i + 2] = toByte(c.b);
+        bytes[4 * i + 3] = toByte(alpha[i]);
     }
-    return sum / total;
-}
-
-float wrappedNoise(float x, float y, float period, uint32_t seed, int octaves, float persistence)
-{
-    // x runs over [0, period) in lattice units of the first octave.
-    float sum = 0, amplitude = 1, total = 0;
-    int wrap = int(period);
-    float frequency = 1;
-    for (int i = 0; i < octaves; ++i) {
-        sum += latticeNoise(x * frequency, y * frequency, seed + uint32_t(i) * 101u, wrap * int(frequency)) * amplitude;
-        total += amplitude;
-        amplitude *= persistence;
-        frequency *= 2;
-    }
-    return sum / total;
+    bool ok = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+    if (!ok)
+        std::printf("cannot write %s: %s\n", path.c_str(), image.message);
+    return ok;
 }

@@ -1,8 +1,7 @@
-// Shared pieces of the picture generator: an RGB canvas, binary PPM output
-// and a tiny deterministic noise source, so every run writes the same bytes.
+// The picture every maker draws on: an RGB canvas of float colours, colour
+// arithmetic and binary PPM (and, for icons, PNG) output.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,17 @@ struct Canvas {
 // and prints a line when the file cannot be written.
 bool writePPM(const std::string& path, const Canvas& canvas);
 
-// Deterministic value noise and fractal sums of it, in [0,1].
-float valueNoise(float x, float y, uint32_t seed);
-float fractalNoise(float x, float y, uint32_t seed, int octaves, float persistence = 0.5f);
-// Noise that wraps horizontally with the given period (for textures wrapped
-// round a sphere).
-float wrappedNoise(float x, float y, float period, uint32_t seed, int octaves, float persistence = 0.5f);
+// Writes an RGBA PNG, top row first, with alpha (0..1) for each pixel in the
+// canvas's order: for the desktop icons, which need a transparent outside.
+// Returns false and prints a line when the file cannot be written.
+bool writePNG(const std::string& path, const Canvas& canvas, const std::vector<float>& alpha);
 
 Colour mix(Colour a, Colour b, float t);
+// Colour from 0..255 components, as designers write them.
+Colour rgb(int r, int g, int b);
+Colour scaled(Colour c, float k);
+Colour added(Colour a, Colour b);
+
+// Mirror left-right. Cans and boxes run their texture coordinate against the
+// direction seen from outside, so labels meant for them are stored mirrored.
+void flipHorizontal(Canvas& c);

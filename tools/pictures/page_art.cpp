@@ -5,29 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "page_draw.h"
+#include "draw.h"
+#include "noise.h"
 #include "ship/gauge_colour.h"
 
 namespace {
 
-const float pi = 3.14159265f;
-
-struct Vec3 {
-    float x = 0, y = 0, z = 0;
-};
-
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 times(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 unit(Vec3 a)
-{
-    float l = std::sqrt(dot(a, a));
-    return l > 0 ? times(a, 1.0f / l) : a;
-}
-
 // Light from the upper left and a little in front; screen y runs down.
-const Vec3 lightDir = unit({-0.45f, -0.55f, 0.7f});
+const Vec3 lightDir = normalised({-0.45f, -0.55f, 0.7f});
 
 Colour white() { return {1, 1, 1}; }
 
@@ -42,24 +27,28 @@ void drawArc(Canvas& c, float cx, float cy, float r, float a0, float a1, float w
     }
 }
 
-// An ellipse whose first axis points along (ax, ay).
-void fillTurnedEllipse(Canvas& c, float cx, float cy, float ax, float ay, float ra, float rb, Colour colour,
-                       float alpha)
+// Inside an ellipse whose first axis (radius ra) points along the unit
+// vector (ax, ay).
+bool insideTurnedEllipse(float cx, float cy, float ax, float ay, float ra, float rb, float x, float y)
 {
-    auto inside = [=](float x, float y) {
-        float dx = x - cx, dy = y - cy;
-        float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
-        return u * u + v * v <= 1.0f;
-    };
+    float dx = x - cx, dy = y - cy;
+    float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
+    return u * u + v * v <= 1.0f;
+}
+
+void fillTurnedEllipse(Canvas& c, float cx, float cy, float ax, float ay, float ra, float rb, Colour colour,
+                       float alpha = 1.0f)
+{
     float e = std::max(ra, rb) + 1;
-    fillShape(c, cx - e, cy - e, cx + e, cy + e, inside, [colour](float, float) { return colour; }, alpha);
+    fillShape(c, cx - e, cy - e, cx + e, cy + e,
+              [=](float x, float y) { return insideTurnedEllipse(cx, cy, ax, ay, ra, rb, x, y); }, colour, alpha);
 }
 
 // A flat-shaded triangle given in 3D around a screen centre (x right, y up,
 // z toward the viewer).
 void shadedTriangle(Canvas& c, float cx, float cy, float scale, Vec3 a, Vec3 b, Vec3 d, Colour base)
 {
-    Vec3 n = unit(cross(add(b, times(a, -1)), add(d, times(a, -1))));
+    Vec3 n = normalised(cross(plus(b, times(a, -1)), plus(d, times(a, -1))));
     if (n.z < 0)
         n = times(n, -1);
     Vec3 screenLight = {lightDir.x, -lightDir.y, lightDir.z};
@@ -78,10 +67,9 @@ Colour litSurface(float nx, float ny, Colour base, float shine)
     float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
     Vec3 n{nx, ny, nz};
     float diffuse = std::max(0.0f, dot(n, lightDir));
-    Vec3 half = unit(add(lightDir, {0, 0, 1}));
-    float spec = std::pow(std::max(0.0f, dot(n, half)), 28.0f) * shine;
-    Colour col = scaled(base, 0.16f + 0.9f * diffuse);
-    return {col.r + spec, col.g + spec, col.b + spec};
+    Vec3 half = normalised(plus(lightDir, {0, 0, 1}));
+    float highlight = std::pow(std::max(0.0f, dot(n, half)), 28.0f) * shine;
+    return added(scaled(base, 0.16f + 0.9f * diffuse), {highlight, highlight, highlight});
 }
 
 void shadedBall(Canvas& c, float cx, float cy, float r, const std::function<Colour(float, float)>& surface,
@@ -116,10 +104,10 @@ void drawEgg(Canvas& c, float cx, float cy, float s)
     fillShape(c, cx - s, cy - s - 1, cx + s, cy + s + 1, inside, shade);
     // Pulse marks either side: the egg is about to hatch.
     Colour pulse = rgb(120, 255, 150);
-    drawArc(c, cx, cy, s * 1.12f, pi * 0.8f, pi * 1.2f, 2.0f, pulse, 0.8f);
-    drawArc(c, cx, cy, s * 1.32f, pi * 0.85f, pi * 1.15f, 1.6f, pulse, 0.5f);
-    drawArc(c, cx, cy, s * 1.12f, -pi * 0.2f, pi * 0.2f, 2.0f, pulse, 0.8f);
-    drawArc(c, cx, cy, s * 1.32f, -pi * 0.15f, pi * 0.15f, 1.6f, pulse, 0.5f);
+    drawArc(c, cx, cy, s * 1.12f, kPi * 0.8f, kPi * 1.2f, 2.0f, pulse, 0.8f);
+    drawArc(c, cx, cy, s * 1.32f, kPi * 0.85f, kPi * 1.15f, 1.6f, pulse, 0.5f);
+    drawArc(c, cx, cy, s * 1.12f, -kPi * 0.2f, kPi * 0.2f, 2.0f, pulse, 0.8f);
+    drawArc(c, cx, cy, s * 1.32f, -kPi * 0.15f, kPi * 0.15f, 1.6f, pulse, 0.5f);
 }
 
 void drawEvilEye(Canvas& c, float cx, float cy, float s)
@@ -156,13 +144,8 @@ void drawEvilEye(Canvas& c, float cx, float cy, float s)
     Point eye = toScreen(0.2f, 0.2f);
     float er = s * 0.36f;
     float ax = ct, ay = st;  // the eye's long axis follows the face
-    auto eyeInside = [=](float x, float y, float ra, float rb) {
-        float dx = x - eye.x, dy = y - eye.y;
-        float u = (dx * ax + dy * ay) / ra, v = (-dx * ay + dy * ax) / rb;
-        return u * u + v * v <= 1.0f;
-    };
     fillShape(c, eye.x - er * 1.4f, eye.y - er * 1.4f, eye.x + er * 1.4f, eye.y + er * 1.4f,
-              [=](float x, float y) { return eyeInside(x, y, er * 1.2f, er * 0.75f); },
+              [=](float x, float y) { return insideTurnedEllipse(eye.x, eye.y, ax, ay, er * 1.2f, er * 0.75f, x, y); },
               [=](float x, float y) {
                   float d = std::hypot(x - eye.x, y - eye.y) / (er * 1.2f);
                   return mix(rgb(255, 250, 245), rgb(230, 150, 150), d * d);
@@ -172,13 +155,7 @@ void drawEvilEye(Canvas& c, float cx, float cy, float s)
               [=](float x, float y) { return std::hypot(x - eye.x, y - eye.y) <= ir; },
               [=](float x, float y) { return mix(rgb(255, 220, 40), rgb(200, 20, 10), std::hypot(x - eye.x, y - eye.y) / ir); });
     strokeCircle(c, eye.x, eye.y, ir, 1.0f, rgb(90, 0, 0), 0.7f);
-    fillShape(c, eye.x - ir, eye.y - ir, eye.x + ir, eye.y + ir,
-              [=](float x, float y) {
-                  float dx = x - eye.x, dy = y - eye.y;
-                  float u = (dx * ax + dy * ay) / (ir * 0.22f), v = (-dx * ay + dy * ax) / (ir * 0.85f);
-                  return u * u + v * v <= 1.0f;
-              },
-              [](float, float) { return rgb(10, 0, 0); });
+    fillTurnedEllipse(c, eye.x, eye.y, ax, ay, ir * 0.22f, ir * 0.85f, rgb(10, 0, 0));  // slit pupil
     fillCircle(c, eye.x - er * 0.22f, eye.y - er * 0.25f, er * 0.12f, white(), 0.9f);
 }
 
@@ -240,22 +217,22 @@ void drawSpiky(Canvas& c, float cx, float cy, float s)
         return Vec3{a.x, a.y * std::cos(turnX) - a.z * std::sin(turnX), a.y * std::sin(turnX) + a.z * std::cos(turnX)};
     };
     auto drawSpike = [&](int i) {
-        Vec3 n = turn(unit(normals[size_t(i)]));
-        Vec3 u = unit(cross(n, std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
+        Vec3 n = turn(normalised(normals[size_t(i)]));
+        Vec3 u = normalised(cross(n, std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
         Vec3 v = cross(n, u);
         float length = 1.25f + 0.2f * std::sin(float(i) * 2.3f);
         Vec3 tip = times(n, length);
         std::array<Vec3, 5> corner;
         for (int k = 0; k < 5; ++k) {
-            float a = 2 * pi * k / 5;
-            corner[size_t(k)] = add(times(n, 0.4f), add(times(u, 0.17f * std::cos(a)), times(v, 0.17f * std::sin(a))));
+            float a = 2 * kPi * k / 5;
+            corner[size_t(k)] = plus(times(n, 0.4f), plus(times(u, 0.17f * std::cos(a)), times(v, 0.17f * std::sin(a))));
         }
         for (int k = 0; k < 5; ++k)
             shadedTriangle(c, cx, cy, s, tip, corner[size_t(k)], corner[size_t((k + 1) % 5)],
                            spikeColours[size_t(i % 6)]);
     };
     for (int i = 0; i < 12; ++i)
-        if (turn(unit(normals[size_t(i)])).z < 0)
+        if (turn(normalised(normals[size_t(i)])).z < 0)
             drawSpike(i);
     float br = s * 0.46f;
     shadedBall(c, cx, cy, br,
@@ -264,7 +241,7 @@ void drawSpiky(Canvas& c, float cx, float cy, float s)
                },
                0.9f);
     for (int i = 0; i < 12; ++i)
-        if (turn(unit(normals[size_t(i)])).z >= 0)
+        if (turn(normalised(normals[size_t(i)])).z >= 0)
             drawSpike(i);
 }
 
@@ -324,7 +301,7 @@ void drawFuelPod(Canvas& c, float cx, float cy, float s)
         const int steps = 48;
         for (const Band& b : bands)
             for (int i = 0; i < steps; ++i) {
-                float t0 = 2 * pi * i / steps, t1 = 2 * pi * (i + 1) / steps;
+                float t0 = 2 * kPi * i / steps, t1 = 2 * kPi * (i + 1) / steps;
                 bool front = std::sin((t0 + t1) * 0.5f) > 0;
                 if (front != frontHalf)
                     continue;
@@ -384,7 +361,7 @@ void drawBurst(Canvas& c, float cx, float cy, float s, Colour colour)
     const int points = 11;
     star.reserve(points * 2);
     for (int i = 0; i < points * 2; ++i) {
-        float a = pi * i / points;
+        float a = kPi * i / points;
         float r = (i % 2 == 0) ? s * (0.85f + 0.15f * std::sin(i * 1.7f)) : s * 0.42f;
         star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
@@ -409,7 +386,7 @@ void drawGauge(Canvas& c, float x, float y, float w, float h, float value, bool 
 
 void drawRadarGlobe(Canvas& c, float cx, float cy, float r, const RadarPatch* patches, int count)
 {
-    const float step = pi / 12.0f;
+    const float step = kPi / 12.0f;
     const float yaw = 0.3f, tilt = 0.45f;
     // Globe coordinates (pole along z) to the screen: x right, y down, and
     // whether the point faces the viewer.
@@ -436,10 +413,10 @@ void drawRadarGlobe(Canvas& c, float cx, float cy, float r, const RadarPatch* pa
         const int samples = 72;
         for (int b = 1; b < 12; ++b)
             for (int i = 0; i < samples; ++i)
-                segment(b * step, 2 * pi * i / samples, b * step, 2 * pi * (i + 1) / samples, frontPass);
+                segment(b * step, 2 * kPi * i / samples, b * step, 2 * kPi * (i + 1) / samples, frontPass);
         for (int m = 0; m < 24; ++m)
             for (int i = 0; i < 36; ++i)
-                segment(pi * i / 36, (m - 12) * step, pi * (i + 1) / 36, (m - 12) * step, frontPass);
+                segment(kPi * i / 36, (m - 12) * step, kPi * (i + 1) / 36, (m - 12) * step, frontPass);
     };
     wire(false);
     for (int i = 0; i < count; ++i) {
@@ -507,7 +484,7 @@ void drawMouse(Canvas& c, float cx, float cy, float s, int button)
         // Motion arrows: the mouse steers.
         Colour arrow = rgb(120, 220, 255);
         for (int i = 0; i < 4; ++i) {
-            float a = pi * 0.5f * i;
+            float a = kPi * 0.5f * i;
             float dx = std::cos(a), dy = std::sin(a);
             float r0 = s * 1.25f, r1 = s * 1.65f;
             float ax = cx + dx * r1, ay = cy + dy * r1 * 0.95f;
@@ -518,4 +495,39 @@ void drawMouse(Canvas& c, float cx, float cy, float s, int button)
             fillPolygon(c, head, arrow);
         }
     }
+}
+
+// Lit from the upper left; the ground and clouds are noise at the title
+// page's grain, scaled with the picture.
+void planetLimb(Canvas& c, float cx, float cy, float r, float scale)
+{
+    const float lx = -0.55f, ly = -0.8f, lz = 0.25f;
+    const float air = 40.0f * scale;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r + air)
+                continue;
+            if (d > r) {
+                // Atmosphere glowing beyond the edge, strongest on the lit side.
+                float lit = std::max(0.0f, (dx * lx + dy * ly) / d);
+                float fall = 1.0f - (d - r) / air;
+                addLight(c, x, y, rgb(70, 150, 255), fall * fall * fall * (0.25f + 0.9f * lit));
+                continue;
+            }
+            float nx = dx / r, ny = dy / r, nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
+            float light = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+            float land = fractalNoise(x * (0.012f / scale), y * (0.03f / scale), 404u, 5);
+            float cloud = fractalNoise(x * (0.02f / scale), y * (0.06f / scale), 405u, 5);
+            Colour ground = land > 0.55f ? mix(rgb(40, 70, 35), rgb(120, 105, 70), (land - 0.55f) * 3.0f)
+                                         : mix(rgb(6, 22, 60), rgb(14, 50, 110), land / 0.55f);
+            if (cloud > 0.55f)
+                ground = mix(ground, rgb(235, 240, 250), std::min(1.0f, (cloud - 0.55f) * 3.0f));
+            Colour p = scaled(ground, 0.05f + 1.1f * light);
+            // Blue haze near the rim.
+            float rim = std::pow(1.0f - nz, 3.0f);
+            p = mix(p, rgb(90, 160, 255), rim * (0.3f + 0.7f * light));
+            c.at(x, y) = p;
+        }
 }

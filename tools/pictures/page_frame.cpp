@@ -1,10 +1,67 @@
 #include "page_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "page_draw.h"
+#include "draw.h"
+#include "noise.h"
+
+void spaceBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB, float nebulaStrength, int starCount)
+{
+    Colour top = rgb(4, 6, 18), bottom = rgb(10, 8, 26);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float fx = float(x) / c.width, fy = float(y) / c.height;
+            Colour base = mix(top, bottom, fy);
+            float n = fractalNoise(fx * 3.0f, fy * 3.0f, seed, 5);
+            float m = fractalNoise(fx * 2.0f + 7.3f, fy * 2.0f + 1.1f, seed + 17u, 5);
+            // Wispy clouds: only the upper part of the noise shows.
+            float cloudA = std::pow(std::clamp((n - 0.45f) * 2.2f, 0.0f, 1.0f), 1.6f);
+            float cloudB = std::pow(std::clamp((m - 0.5f) * 2.4f, 0.0f, 1.0f), 1.6f);
+            Colour nebula = added(scaled(nebulaA, cloudA), scaled(nebulaB, cloudB));
+            c.at(x, y) = added(base, scaled(nebula, nebulaStrength));
+        }
+    Random rng(seed);
+    for (int i = 0; i < starCount; ++i) {
+        float x = rng.uniform() * c.width, y = rng.uniform() * c.height;
+        float size = rng.uniform();
+        float tint = rng.uniform();
+        Colour col = tint < 0.2f ? rgb(255, 220, 180) : tint < 0.4f ? rgb(180, 200, 255) : rgb(240, 240, 255);
+        float bright = 0.25f + 0.75f * size * size;
+        if (size > 0.93f) {
+            glow(c, x, y, 6.0f, col, 0.5f);
+            drawLine(c, x - 5, y, x + 5, y, 0.8f, col, 0.35f);
+            drawLine(c, x, y - 5, x, y + 5, 0.8f, col, 0.35f);
+        }
+        addLight(c, int(x), int(y), col, bright);
+    }
+}
+
+std::vector<std::string> wrapText(const Font& font, const std::string& text, int maxWidth)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string word = text.substr(i, end - i);
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font.width(candidate) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+        i = end + 1;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
 
 void pageBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB)
 {
@@ -93,22 +150,25 @@ ChromeStyle blueChrome()
     return s;
 }
 
-void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style)
+void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style,
+                float scale)
 {
+    // Pads, blurs and offsets in pixels of the full-size titles, at least one.
+    auto px = [scale](int v) { return std::max(1, int(std::lround(float(v) * scale))); };
     int x = cx - font.width(text) / 2;
     float capTop = baseline - font.ascender() * 0.72f;
     float capHeight = baseline - capTop;
-    TextMask halo = makeTextMask(font, text, 30);
-    blurMask(halo.mask, 9, 3);
+    TextMask halo = makeTextMask(font, text, px(30));
+    blurMask(halo.mask, px(9), 3);
     Colour haloColour = style.halo;
     paintMask(c, halo, x, baseline, [haloColour](float, float) { return haloColour; }, style.haloStrength, true);
-    TextMask shadow = makeTextMask(font, text, 8);
-    blurMask(shadow.mask, 2, 2);
-    paintMask(c, shadow, x + 4, baseline + 5, [](float, float) { return Colour{0, 0, 0}; }, 0.9f, false);
-    TextMask edge = makeTextMask(font, text, 4);
-    blurMask(edge.mask, 1, 1);
+    TextMask shadow = makeTextMask(font, text, px(8));
+    blurMask(shadow.mask, px(2), 2);
+    paintMask(c, shadow, x + px(4), baseline + px(5), [](float, float) { return Colour{0, 0, 0}; }, 0.9f, false);
+    TextMask edge = makeTextMask(font, text, px(4));
+    blurMask(edge.mask, px(1), 1);
     paintMask(c, edge, x, baseline, [](float, float) { return rgb(10, 12, 30); }, 1.6f, false);
-    TextMask body = makeTextMask(font, text, 2);
+    TextMask body = makeTextMask(font, text, px(2));
     auto metal = [=](float, float y) {
         float t = (y - capTop) / capHeight;
         if (t < 0.52f)

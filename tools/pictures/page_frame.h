@@ -2,7 +2,9 @@
 // panels, footer, and text that must fit the room given to it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "text.h"
@@ -31,6 +33,8 @@ struct PageFonts {
     Font tagline;
 };
 
+// Deep space: a dark gradient, a faint nebula in two tints and a star field.
+void spaceBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB, float nebulaStrength, int starCount);
 // Page backdrop: deep space with a nebula in the page's tints.
 void pageBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB);
 // Rounded title bar across the top in the page's accent colour.
@@ -50,6 +54,8 @@ bool fitParagraph(Canvas& c, const Font& font, int x, int& baseline, int width, 
 bool fitLeadParagraph(Canvas& c, const Font& leadFont, const Font& font, int x, int& baseline, int width,
                       const std::string& lead, const std::string& text, Colour leadColour, Colour colour,
                       int maxLines);
+// Splits text into lines no wider than maxWidth.
+std::vector<std::string> wrapText(const Font& font, const std::string& text, int maxWidth);
 bool fitLine(Canvas& c, const Font& font, int x, int baseline, int width, const std::string& text, Colour colour);
 
 // Polished lettering for the game's big titles: a halo, a drop shadow, a
@@ -60,6 +66,9 @@ struct ChromeStyle {
     Colour top, aboveHorizon, belowHorizon, bottom;
 };
 ChromeStyle blueChrome();
-void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style);
+// scale shrinks the halo, shadow and edge for lettering smaller than the
+// page titles (1 for those).
+void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style,
+                float scale = 1.0f);
 // A centred line that must fit the width.
 bool fitCentred(Canvas& c, const Font& font, int cx, int baseline, int width, const std::string& text, Colour colour);

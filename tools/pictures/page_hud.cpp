@@ -2,24 +2,12 @@
 
 #include <cmath>
 
+#include "draw.h"
+#include "noise.h"
 #include "page_art.h"
-#include "page_draw.h"
 #include "page_frame.h"
 
 namespace {
-
-const float twoPi = 6.2831853f;
-
-// Largest size (from start down) at which the text fits the width.
-int fittingSize(const std::string& fontDir, const std::string& file, const std::string& text, int start, int width)
-{
-    for (int size = start; size > 8; size -= 2) {
-        Font font(fontDir, file, size);
-        if (font.ok() && font.width(text) <= width)
-            return size;
-    }
-    return 8;
-}
 
 bool makeGameOver(const std::string& path, const std::string& fontDir)
 {
@@ -28,20 +16,23 @@ bool makeGameOver(const std::string& path, const std::string& fontDir)
     spaceBackdrop(c, 61u, rgb(200, 40, 30), rgb(220, 120, 30), 0.45f, 140);
     // The wreck blowing apart behind the letters.
     glow(c, 210, 128, 170, rgb(255, 90, 20), 0.35f);
-    Dice dice(62u);
-    for (int i = 0; i < 40; ++i) {
-        float a = dice.next() * twoPi, r0 = 20 + dice.next() * 50, r1 = r0 + 25 + dice.next() * 90;
-        Colour spark = mix(rgb(255, 220, 120), rgb(255, 80, 20), dice.next());
+    Random rng(62u);
+    const int sparks = 40;
+    for (int i = 0; i < sparks; ++i) {
+        // One spark in each of as many even sectors, so the burst fills every side.
+        float a = (float(i) + rng.uniform()) / float(sparks) * 2 * kPi;
+        float r0 = 20 + rng.uniform() * 50, r1 = r0 + 25 + rng.uniform() * 90;
+        Colour spark = mix(rgb(255, 220, 120), rgb(255, 80, 20), rng.uniform());
         drawLine(c, 210 + r0 * std::cos(a), 128 + r0 * std::sin(a) * 0.7f, 210 + r1 * std::cos(a),
-                 128 + r1 * std::sin(a) * 0.7f, 1.2f, spark, 0.35f + 0.3f * dice.next());
+                 128 + r1 * std::sin(a) * 0.7f, 1.2f, spark, 0.35f + 0.3f * rng.uniform());
         glow(c, 210 + r1 * std::cos(a), 128 + r1 * std::sin(a) * 0.7f, 5, spark, 0.6f);
     }
     glow(c, 210, 128, 60, rgb(255, 240, 200), 0.45f);
 
     std::string title = "GAME OVER";
-    Font big(fontDir, "DejaVuSans-Bold.ttf", fittingSize(fontDir, "DejaVuSans-Bold.ttf", title, 68, 370));
+    auto big = fittedFont(fontDir, "DejaVuSans-Bold.ttf", title, 370, 68);
     Font line(fontDir, "DejaVuSans.ttf", 18);
-    if (!big.ok() || !line.ok())
+    if (!big->ok() || !line.ok())
         return false;
     ChromeStyle fire;
     fire.halo = rgb(255, 60, 20);
@@ -50,7 +41,7 @@ bool makeGameOver(const std::string& path, const std::string& fontDir)
     fire.aboveHorizon = rgb(255, 190, 90);
     fire.belowHorizon = rgb(110, 20, 10);
     fire.bottom = rgb(255, 150, 60);
-    chromeText(c, big, w / 2, 155, title, fire);
+    chromeText(c, *big, w / 2, 155, title, fire);
     line.drawCentred(c, w / 2 + 1, 211, "your ship has been destroyed", rgb(0, 0, 0));
     line.drawCentred(c, w / 2, 210, "your ship has been destroyed", rgb(255, 225, 200));
     drawLine(c, 90, 232, w - 90, 232, 1.0f, rgb(255, 140, 80), 0.5f);
@@ -92,7 +83,7 @@ bool makeHudMask(const std::string& path)
 bool makeHudPanel(const std::string& path, const PageFonts& fonts)
 {
     Canvas c(256, 256);
-    gradientRoundRect(c, 0, 0, 256, 256, 0, rgb(30, 38, 58), rgb(10, 14, 24));
+    verticalGradient(c, rgb(30, 38, 58), rgb(10, 14, 24));
     for (int i = 16; i < 256; i += 16) {
         drawLine(c, float(i), 0, float(i), 256, 1, rgb(80, 120, 200), 0.12f);
         drawLine(c, 0, float(i), 256, float(i), 1, rgb(80, 120, 200), 0.12f);

@@ -116,3 +116,12 @@ void Font::drawCentred(Canvas& canvas, int cx, int baseline, const std::string& 
 {
     draw(canvas, cx - width(text) / 2, baseline, text, colour);
 }
+
+std::unique_ptr<Font> fittedFont(const std::string& fontDir, const std::string& fileName, const std::string& text,
+                                 int maxWidth, int maxPixels)
+{
+    auto font = std::make_unique<Font>(fontDir, fileName, maxPixels);
+    for (int size = maxPixels - 1; size > 6 && font->ok() && font->width(text) > maxWidth; --size)
+        font = std::make_unique<Font>(fontDir, fileName, size);
+    return font;
+}

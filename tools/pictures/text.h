@@ -1,6 +1,7 @@
 // Text rendering onto a Canvas with FreeType (anti-aliased, alpha-blended).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "canvas.h"
@@ -29,3 +30,8 @@ private:
     void* library = nullptr;  // FT_Library
     void* face = nullptr;     // FT_Face
 };
+
+// The font at the largest size up to maxPixels at which the text fits in
+// maxWidth.
+std::unique_ptr<Font> fittedFont(const std::string& fontDir, const std::string& fileName, const std::string& text,
+                                 int maxWidth, int maxPixels);

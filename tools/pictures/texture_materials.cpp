@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "texture_draw.h"
+#include "draw.h"
+#include "noise.h"
+#include "texture_maps.h"
 #include "texture_sets.h"
 
 namespace tex {
@@ -46,8 +48,8 @@ Canvas plutonium()
         }
     // Yellow and black hazard bands towards both poles.
     auto hazard = [&](int y0, int y1) {
-        fillRect(c, 0, float(y0) - 1, 128, float(y0), rgb(20, 20, 20));
-        fillRect(c, 0, float(y1), 128, float(y1) + 1, rgb(20, 20, 20));
+        fillRect(c, 0, float(y0) - 1, 128, 1, rgb(20, 20, 20));
+        fillRect(c, 0, float(y1), 128, 1, rgb(20, 20, 20));
         fillShape(
             c, 0, float(y0), 128, float(y1),
             [](float x, float y) { return std::fmod(2.0f * x + y + 256.0f, 16.0f) < 8.0f; }, rgb(250, 210, 20));
@@ -93,25 +95,25 @@ Canvas robotPanel()
         }
     // Panel seams and a raised frame.
     fillRect(c, 0, 0, 128, 3, rgb(60, 64, 70));
-    fillRect(c, 0, 125, 128, 128, rgb(60, 64, 70));
+    fillRect(c, 0, 125, 128, 3, rgb(60, 64, 70));
     fillRect(c, 0, 0, 3, 128, rgb(60, 64, 70));
-    fillRect(c, 125, 0, 128, 128, rgb(60, 64, 70));
-    fillRect(c, 3, 3, 125, 5, rgb(210, 214, 220), 0.6f);
-    fillRect(c, 3, 3, 5, 125, rgb(210, 214, 220), 0.6f);
-    fillRect(c, 3, 86, 125, 88, rgb(60, 64, 70));
+    fillRect(c, 125, 0, 3, 128, rgb(60, 64, 70));
+    fillRect(c, 3, 3, 122, 2, rgb(210, 214, 220), 0.6f);
+    fillRect(c, 3, 3, 2, 122, rgb(210, 214, 220), 0.6f);
+    fillRect(c, 3, 86, 122, 2, rgb(60, 64, 70));
     // The visor: dark glass with a red scanning eye.
-    fillRoundRect(c, 14, 22, 114, 58, 14, rgb(40, 42, 48));
-    fillRoundRect(c, 17, 25, 111, 55, 11, rgb(12, 10, 18));
+    fillRoundRect(c, 14, 22, 100, 36, 14, rgb(40, 42, 48));
+    fillRoundRect(c, 17, 25, 94, 30, 11, rgb(12, 10, 18));
     for (int x = 17; x < 111; ++x)
         for (int y = 25; y < 55; ++y) {
             float d = std::hypot((float(x) - 64) / 30, (float(y) - 40) / 9);
             c.blend(x, y, rgb(255, 40, 30), 0.9f * std::exp(-d * d * 1.6f));
         }
     fillEllipse(c, 64, 40, 9, 5, rgb(255, 190, 150));
-    fillRoundRect(c, 24, 28, 66, 32, 2, {1, 1, 1}, 0.25f);
+    fillRoundRect(c, 24, 28, 42, 4, 2, {1, 1, 1}, 0.25f);
     // Speaker grille.
     for (int i = 0; i < 5; ++i)
-        fillRoundRect(c, 30, 64 + float(i) * 4, 98, 66 + float(i) * 4, 1, rgb(30, 32, 36));
+        fillRoundRect(c, 30, 64 + float(i) * 4, 68, 2, 1, rgb(30, 32, 36));
     // Rivets: dark rim, light top.
     auto rivet = [&](float x, float y) {
         fillEllipse(c, x + 0.6f, y + 0.8f, 3.2f, 3.2f, rgb(50, 52, 58));

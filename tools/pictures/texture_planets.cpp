@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "texture_draw.h"
+#include "draw.h"
+#include "noise.h"
+#include "texture_maps.h"
 #include "texture_sets.h"
 
 namespace tex {
@@ -15,8 +17,6 @@ namespace {
 
 constexpr float kDeg = kPi / 180.0f;
 
-Vec3 times(Vec3 v, float k) { return {v.x * k, v.y * k, v.z * k}; }
-Vec3 plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 float mix1(float a, float b, float t) { return a + (b - a) * t; }
 
 // The value below which the given fraction of the samples lies.
@@ -113,29 +113,26 @@ Canvas earth()
         }
     float sea = percentile(elevation, 0.68f);
     float top = *std::max_element(elevation.begin(), elevation.end());
-    for (int y = 0; y < c.height; ++y) {
+    paintMap(c, [&](Vec3 p, int x, int y) {
         float latDeg = latitudeOf(c, float(y)) / kDeg;
-        for (int x = 0; x < c.width; ++x) {
-            Vec3 p = spherePoint(c, float(x), float(y));
-            float e = elevation[size_t(y) * c.width + x];
-            float depth = smoothstep(0.0f, 0.08f, sea - e);
-            Colour water = mix(rgb(46, 120, 168), rgb(10, 34, 92), depth);
-            float height = std::max(0.0f, e - sea) / (top - sea);
-            float moisture = fractal3(times(p, 2.7f), 23, 5);
-            Colour land = scaled(landColour(height, moisture, latDeg), 0.9f + 0.2f * fractal3(times(p, 16), 29, 3));
-            Colour colour = mix(water, land, smoothstep(sea - 0.003f, sea + 0.003f, e));
-            // Ice caps: ragged edges, solid beyond 66 degrees.
-            float iceEdge = std::min(66.0f, 57.0f + 26.0f * (fractal3(times(p, 4), 31, 4) - 0.35f));
-            if (std::fabs(latDeg) > iceEdge)
-                colour = mix(rgb(222, 230, 240), rgb(248, 250, 252), fractal3(times(p, 12), 37, 3));
-            // Clouds in swirling streaks, thicker along the equator.
-            Vec3 swirl{fractal3(times(p, 3), 41, 3), fractal3(times(p, 3), 43, 3), fractal3(times(p, 3), 47, 3)};
-            Vec3 q = plus(times(Vec3{p.x, p.y, p.z * 1.8f}, 3.0f), times(swirl, 2.0f));
-            float cloud = fractal3(q, 53, 6, 0.55f) + 0.06f * std::exp(-latDeg * latDeg / 60.0f);
-            float cover = smoothstep(0.53f, 0.7f, cloud) * 0.9f;
-            c.at(x, y) = mix(colour, rgb(250, 250, 252), cover);
-        }
-    }
+        float e = elevation[size_t(y) * c.width + x];
+        float depth = smoothstep(0.0f, 0.08f, sea - e);
+        Colour water = mix(rgb(46, 120, 168), rgb(10, 34, 92), depth);
+        float height = std::max(0.0f, e - sea) / (top - sea);
+        float moisture = fractal3(times(p, 2.7f), 23, 5);
+        Colour land = scaled(landColour(height, moisture, latDeg), 0.9f + 0.2f * fractal3(times(p, 16), 29, 3));
+        Colour colour = mix(water, land, smoothstep(sea - 0.003f, sea + 0.003f, e));
+        // Ice caps: ragged edges, solid beyond 66 degrees.
+        float iceEdge = std::min(66.0f, 57.0f + 26.0f * (fractal3(times(p, 4), 31, 4) - 0.35f));
+        if (std::fabs(latDeg) > iceEdge)
+            colour = mix(rgb(222, 230, 240), rgb(248, 250, 252), fractal3(times(p, 12), 37, 3));
+        // Clouds in swirling streaks, thicker along the equator.
+        Vec3 swirl{fractal3(times(p, 3), 41, 3), fractal3(times(p, 3), 43, 3), fractal3(times(p, 3), 47, 3)};
+        Vec3 q = plus(times(Vec3{p.x, p.y, p.z * 1.8f}, 3.0f), times(swirl, 2.0f));
+        float cloud = fractal3(q, 53, 6, 0.55f) + 0.06f * std::exp(-latDeg * latDeg / 60.0f);
+        float cover = smoothstep(0.53f, 0.7f, cloud) * 0.9f;
+        return mix(colour, rgb(250, 250, 252), cover);
+    });
     return c;
 }
 
@@ -144,17 +141,15 @@ Canvas earth()
 Canvas moon()
 {
     Canvas c(256, 128);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            Vec3 p = spherePoint(c, float(x), float(y));
-            // The dark plains crowd one hemisphere, as on a tidally locked moon.
-            float plains = fractal3(times(p, 1.8f), 61, 5) + 0.12f * p.x;
-            float mare = smoothstep(0.53f, 0.61f, plains);
-            float grain = fractal3(times(p, 14), 67, 4);
-            Colour highland = scaled(rgb(170, 168, 162), 0.85f + 0.3f * grain);
-            Colour plain = scaled(rgb(92, 92, 96), 0.9f + 0.2f * grain);
-            c.at(x, y) = mix(highland, plain, mare);
-        }
+    paintMap(c, [&](Vec3 p, int, int) {
+        // The dark plains crowd one hemisphere, as on a tidally locked moon.
+        float plains = fractal3(times(p, 1.8f), 61, 5) + 0.12f * p.x;
+        float mare = smoothstep(0.53f, 0.61f, plains);
+        float grain = fractal3(times(p, 14), 67, 4);
+        Colour highland = scaled(rgb(170, 168, 162), 0.85f + 0.3f * grain);
+        Colour plain = scaled(rgb(92, 92, 96), 0.9f + 0.2f * grain);
+        return mix(highland, plain, mare);
+    });
     HeightField hf(c.width, c.height);
     Random rng(71);
     std::vector<Crater> craters = scatterCraters(rng, 380, 0.9f, 12.0f);
@@ -272,31 +267,29 @@ Canvas europa()
         float width = rng.range(0.006f, 0.016f);
         cracks.push_back({n, centre, reach, width, rng.uniform() < 0.4f});
     }
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            Vec3 p = spherePoint(c, float(x), float(y));
-            float mottle = fractal3(times(p, 3), 101, 5);
-            Colour ice = mix(rgb(236, 230, 218), rgb(196, 178, 150), smoothstep(0.45f, 0.7f, mottle));
-            // Patches of broken, rust-stained crust.
-            float chaos = fractal3(times(p, 5), 103, 4);
-            ice = mix(ice, rgb(166, 124, 92), 0.6f * smoothstep(0.64f, 0.72f, chaos));
-            ice = scaled(ice, 0.94f + 0.1f * fractal3(times(p, 20), 107, 3));
-            for (const Crack& k : cracks) {
-                if (dot(p, k.centre) < std::cos(k.reach))
-                    continue;
-                float wobble = (fractal3(times(p, 9), 109, 3) - 0.5f) * 0.03f;
-                float off = std::fabs(dot(p, k.normal) + wobble);
-                // Soft over about a pixel (0.025 radians) so thin lines stay
-                // continuous instead of breaking into dots.
-                constexpr float kSoft = 0.012f;
-                float centre = k.doubled ? std::fabs(off - k.width * 1.6f) : off;
-                float line = 1.0f - smoothstep(k.width - kSoft, k.width + kSoft, centre);
-                line *= k.width < 0.01f ? 0.7f : 1.0f;
-                float fadeOut = smoothstep(std::cos(k.reach), std::cos(k.reach * 0.8f), dot(p, k.centre));
-                ice = mix(ice, k.doubled ? rgb(150, 84, 52) : rgb(124, 70, 46), 0.7f * line * fadeOut);
-            }
-            c.at(x, y) = ice;
+    paintMap(c, [&](Vec3 p, int, int) {
+        float mottle = fractal3(times(p, 3), 101, 5);
+        Colour ice = mix(rgb(236, 230, 218), rgb(196, 178, 150), smoothstep(0.45f, 0.7f, mottle));
+        // Patches of broken, rust-stained crust.
+        float chaos = fractal3(times(p, 5), 103, 4);
+        ice = mix(ice, rgb(166, 124, 92), 0.6f * smoothstep(0.64f, 0.72f, chaos));
+        ice = scaled(ice, 0.94f + 0.1f * fractal3(times(p, 20), 107, 3));
+        for (const Crack& k : cracks) {
+            if (dot(p, k.centre) < std::cos(k.reach))
+                continue;
+            float wobble = (fractal3(times(p, 9), 109, 3) - 0.5f) * 0.03f;
+            float off = std::fabs(dot(p, k.normal) + wobble);
+            // Soft over about a pixel (0.025 radians) so thin lines stay
+            // continuous instead of breaking into dots.
+            constexpr float kSoft = 0.012f;
+            float centre = k.doubled ? std::fabs(off - k.width * 1.6f) : off;
+            float line = 1.0f - smoothstep(k.width - kSoft, k.width + kSoft, centre);
+            line *= k.width < 0.01f ? 0.7f : 1.0f;
+            float fadeOut = smoothstep(std::cos(k.reach), std::cos(k.reach * 0.8f), dot(p, k.centre));
+            ice = mix(ice, k.doubled ? rgb(150, 84, 52) : rgb(124, 70, 46), 0.7f * line * fadeOut);
         }
+        return ice;
+    });
     return c;
 }
 
@@ -305,12 +298,10 @@ Canvas europa()
 Canvas callisto()
 {
     Canvas c(256, 128);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            Vec3 p = spherePoint(c, float(x), float(y));
-            float n = fractal3(times(p, 4), 113, 5);
-            c.at(x, y) = scaled(mix(rgb(62, 54, 46), rgb(98, 88, 74), n), 0.9f + 0.2f * fractal3(times(p, 20), 127, 3));
-        }
+    paintMap(c, [&](Vec3 p, int, int) {
+        float n = fractal3(times(p, 4), 113, 5);
+        return scaled(mix(rgb(62, 54, 46), rgb(98, 88, 74), n), 0.9f + 0.2f * fractal3(times(p, 20), 127, 3));
+    });
     HeightField hf(c.width, c.height);
     // An old impact basin ringed by concentric ridges.
     const float basinLon = 200 * kDeg, basinLat = 18 * kDeg;
@@ -346,27 +337,23 @@ Canvas ganymede()
         Vec3 other = normalised({rng.range(-1, 1), rng.range(-1, 1), rng.range(-1, 1)});
         // An axis lying in the surface at the seed makes the grooves run in
         // near-parallel lines there rather than in rings round a point.
-        Vec3 axis = normalised({seed.y * other.z - seed.z * other.y, seed.z * other.x - seed.x * other.z,
-                                seed.x * other.y - seed.y * other.x});
-        tracts.push_back({seed, axis});
+        tracts.push_back({seed, normalised(cross(seed, other))});
     }
     HeightField hf(c.width, c.height);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            Vec3 p = spherePoint(c, float(x), float(y));
-            Vec3 wp = plus(p, times(Vec3{fractal3(times(p, 3), 139, 3), fractal3(times(p, 3), 149, 3), 0}, 0.3f));
-            const Tract* nearest = &tracts[0];
-            for (const Tract& t : tracts)
-                if (dot(wp, t.seed) > dot(wp, nearest->seed))
-                    nearest = &t;
-            float groove = 0.5f + 0.5f * std::sin(dot(p, nearest->axis) * 110.0f + fractal3(times(p, 6), 151, 3) * 4);
-            groove *= smoothstep(0.35f, 0.6f, fractal3(times(p, 5), 153, 3));  // grooves come and go
-            float dark = smoothstep(0.5f, 0.56f, fractal3(times(p, 2.2f), 157, 5));
-            Colour light = scaled(rgb(178, 172, 160), 0.92f + 0.14f * groove);
-            Colour old = scaled(rgb(108, 98, 86), 0.9f + 0.2f * fractal3(times(p, 18), 163, 3));
-            c.at(x, y) = mix(light, old, dark);
-            hf.at(x, y) = (1.0f - dark) * groove * 0.3f;
-        }
+    paintMap(c, [&](Vec3 p, int x, int y) {
+        Vec3 wp = plus(p, times(Vec3{fractal3(times(p, 3), 139, 3), fractal3(times(p, 3), 149, 3), 0}, 0.3f));
+        const Tract* nearest = &tracts[0];
+        for (const Tract& t : tracts)
+            if (dot(wp, t.seed) > dot(wp, nearest->seed))
+                nearest = &t;
+        float groove = 0.5f + 0.5f * std::sin(dot(p, nearest->axis) * 110.0f + fractal3(times(p, 6), 151, 3) * 4);
+        groove *= smoothstep(0.35f, 0.6f, fractal3(times(p, 5), 153, 3));  // grooves come and go
+        float dark = smoothstep(0.5f, 0.56f, fractal3(times(p, 2.2f), 157, 5));
+        Colour light = scaled(rgb(178, 172, 160), 0.92f + 0.14f * groove);
+        Colour old = scaled(rgb(108, 98, 86), 0.9f + 0.2f * fractal3(times(p, 18), 163, 3));
+        hf.at(x, y) = (1.0f - dark) * groove * 0.3f;
+        return mix(light, old, dark);
+    });
     std::vector<Crater> craters = scatterCraters(rng, 220, 1.0f, 7.0f);
     stampCraters(c, hf, craters, 0.45f);
     // Young craters splash bright ice around them.
@@ -386,18 +373,16 @@ Canvas ganymede()
 Canvas io()
 {
     Canvas c(256, 128);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            Vec3 p = spherePoint(c, float(x), float(y));
-            float a = fractal3(times(p, 2.5f), 173, 5), b = fractal3(times(p, 6), 179, 4);
-            Colour colour = mix(rgb(226, 204, 92), rgb(214, 150, 58), smoothstep(0.4f, 0.65f, a));
-            colour = mix(colour, rgb(240, 236, 196), 0.8f * smoothstep(0.58f, 0.68f, b));  // frost
-            colour = mix(colour, rgb(150, 110, 60), 0.5f * smoothstep(0.62f, 0.72f, a));
-            // The polar regions are duskier.
-            float lat = std::fabs(latitudeOf(c, float(y)));
-            colour = mix(colour, rgb(150, 120, 80), smoothstep(50 * kDeg, 75 * kDeg, lat) * 0.55f);
-            c.at(x, y) = scaled(colour, 0.92f + 0.16f * fractal3(times(p, 22), 181, 3));
-        }
+    paintMap(c, [&](Vec3 p, int, int y) {
+        float a = fractal3(times(p, 2.5f), 173, 5), b = fractal3(times(p, 6), 179, 4);
+        Colour colour = mix(rgb(226, 204, 92), rgb(214, 150, 58), smoothstep(0.4f, 0.65f, a));
+        colour = mix(colour, rgb(240, 236, 196), 0.8f * smoothstep(0.58f, 0.68f, b));  // frost
+        colour = mix(colour, rgb(150, 110, 60), 0.5f * smoothstep(0.62f, 0.72f, a));
+        // The polar regions are duskier.
+        float lat = std::fabs(latitudeOf(c, float(y)));
+        colour = mix(colour, rgb(150, 120, 80), smoothstep(50 * kDeg, 75 * kDeg, lat) * 0.55f);
+        return scaled(colour, 0.92f + 0.16f * fractal3(times(p, 22), 181, 3));
+    });
     Random rng(191);
     for (int i = 0; i < 40; ++i) {
         float lon = rng.range(0, 2 * kPi), lat = std::asin(rng.range(-0.9f, 0.9f));

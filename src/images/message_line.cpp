@@ -1,4 +1,4 @@
-#include "shell/message_line.h"
+#include "images/message_line.h"
 
 #include "platform/clock.h"
 

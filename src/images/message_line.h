@@ -4,7 +4,9 @@
 // One line of yellow bitmap text at a fixed place in eye coordinates, shown
 // for `duration` milliseconds after each setText (0 = until replaced).
 // The text is borrowed, not copied: callers pass string literals or the
-// shell's static message buffer.
+// shell's static message buffer. The shell shows the game's messages with
+// it and the radar its captions, so it sits down here with the pictures,
+// below both.
 class MessageLine {
 public:
     MessageLine(float x, float y, float z, float width, float height, int duration);

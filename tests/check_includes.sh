@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Includes point down: the shell over the world and the ship, those over the
+# entities, and everything over geometry, images and platform. Prints every
+# quoted include of a source folder from a higher one, and fails if any.
+# Folders on one level may include each other (the World and the Ship know
+# each other by design).
+set -u
+src="${1:-$(cd "$(dirname "$0")/../src" && pwd)}"
+src="$(cd "$src" && pwd)"
+
+level() {
+  case "$1" in
+    platform) echo 0 ;;
+    geometry | images) echo 1 ;;
+    entities) echo 2 ;;
+    world | ship) echo 3 ;;
+    shell) echo 4 ;;
+    main.cpp) echo 5 ;;
+    *) echo "" ;;
+  esac
+}
+
+# The folder under src/ a path lies in (or the file name at the top).
+folderOf() { local rel="${1#"$src"/}"; echo "${rel%%/*}"; }
+
+status=0
+while IFS= read -r -d '' file; do
+  from="$(folderOf "$file")"
+  fromLevel="$(level "$from")"
+  if [ -z "$fromLevel" ]; then
+    echo "$file: folder '$from' has no level; give it one in $0"
+    status=1
+    continue
+  fi
+  while IFS= read -r header; do
+    target=""
+    if [ -f "$(dirname "$file")/$header" ]; then
+      target="$(realpath -m "$(dirname "$file")/$header")"
+    elif [ -f "$src/$header" ]; then
+      target="$(realpath -m "$src/$header")"
+    else
+      continue   # not one of ours
+    fi
+    to="$(folderOf "$target")"
+    toLevel="$(level "$to")"
+    if [ -z "$toLevel" ] || [ "$toLevel" -gt "$fromLevel" ]; then
+      echo "${file#"$src"/} includes ${target#"$src"/}: $from may not include $to"
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+
+[ $status -eq 0 ] && echo "includes point down"
+exit $status
