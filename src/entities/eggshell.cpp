@@ -87,17 +87,7 @@ unsigned int Eggshell::shapeList()
     return eggList;
 }
 
-Eggshell::Eggshell(bool lowDetail)
-    : Entity("Egg", 0.0f),
-      world(nullptr),
-      texture(0),
-      stretch(1.0f, 1.0f, 1.0f),
-      agitated(false),
-      wobbling(false),
-      wobbleAxis(0),
-      wobbleSpeed(0.0f),
-      pulseCount(0),
-      pulsesToHatch(0)
+Eggshell::Eggshell(bool lowDetail) : Entity("Egg", 0.0f)
 {
     if (!built)
         steps = lowDetail ? COARSE_STEPS : DETAILED_STEPS;
@@ -105,16 +95,7 @@ Eggshell::Eggshell(bool lowDetail)
 }
 
 Eggshell::Eggshell(AlienWorld* world, const char* name, float size, unsigned int texture, float hitPoints)
-    : Entity(name, hitPoints),
-      world(world),
-      texture(texture),
-      stretch(1.0f, 1.0f, 1.0f),
-      agitated(false),
-      wobbling(false),
-      wobbleAxis(0),
-      wobbleSpeed(0.0f),
-      pulseCount(0),
-      pulsesToHatch(std::rand() % 5 + 2)
+    : Entity(name, hitPoints), world(world), texture(texture), pulsesToHatch(std::rand() % 5 + 2)
 {
     radius_ = size;
     points = EGG_POINTS;

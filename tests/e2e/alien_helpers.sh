@@ -61,16 +61,22 @@ colour_mask() {
   printf '%s\n' "${args[@]}" -delete 0 -evaluate-sequence min
 }
 
-# blips PNG KIND: how many separate blips of that kind the radar shows. The
-# scope's lines may cut a blip; a small dilation joins the pieces again.
-blips() {
+# blip_patches PNG KIND: the blips of that kind on the radar, one line each:
+# "x y area", x and y in pixels from the middle of the radar. The scope's
+# lines may cut a blip; a small dilation joins the pieces again.
+blip_patches() {
   local mask
   mapfile -t mask < <(colour_mask ${BLIP_COLOUR[$2]})
   convert "$1" -crop "${RADAR_W}x${RADAR_H}+$((RADAR_X + E2E_ORIGIN))+$((RADAR_Y + E2E_ORIGIN))" +repage \
     -alpha off "${mask[@]}" -morphology Dilate Square:2 \
     -define connected-components:verbose=true -define connected-components:area-threshold=10 \
-    -connected-components 8 null: 2>/dev/null | grep -c 'srgb(255,255,255)\|graya\?(255'
+    -connected-components 8 null: 2>/dev/null |
+    awk -v cx=$((700 - RADAR_X)) -v cy=$((500 - RADAR_Y)) '$5 ~ /srgb\(255,255,255\)|graya?\(255/ {
+      split($3, c, ","); printf "%d %d %d\n", c[1] - cx, c[2] - cy, $4 }'
 }
+
+# blips PNG KIND: how many separate blips of that kind the radar shows.
+blips() { blip_patches "$1" "$2" | wc -l; }
 
 # brightened_hue BEFORE AFTER: the hue of what the radar shows brighter in
 # AFTER than in BEFORE (a newly selected blip): cyan, grey, yellow, red,

@@ -79,17 +79,7 @@ settle() {
 }
 
 # The largest blip of a kind: "x y area" in pixels from the radar's middle.
-radar_blip() {
-  local mask
-  mapfile -t mask < <(colour_mask ${BLIP_COLOUR[$2]})
-  convert "$1" -crop "${RADAR_W}x${RADAR_H}+$((RADAR_X + E2E_ORIGIN))+$((RADAR_Y + E2E_ORIGIN))" +repage \
-    -alpha off "${mask[@]}" -morphology Dilate Square:2 \
-    -define connected-components:verbose=true -define connected-components:area-threshold=10 \
-    -connected-components 8 null: 2>/dev/null |
-    awk -v cx=100 -v cy=$((500 - RADAR_Y)) '$5 ~ /srgb\(255,255,255\)|graya?\(255/ {
-      split($3, c, ","); if ($4 > best) { best = $4; x = c[1] - cx; y = c[2] - cy } }
-      END { if (best) printf "%d %d %d\n", x, y, best }'
-}
+radar_blip() { blip_patches "$1" "$2" | sort -n -k3 | tail -1; }
 
 # Coloured spots of the main view near its middle (not the green
 # crosshair, not single stars): "x y area" in pixels from the middle,

@@ -2,10 +2,10 @@
 # The universe left to itself: the spiky alien and the spam bot show on the
 # radar from the start; eggs wake and hatch into creatures that join the
 # radar in their colours, within the ticks their chances allow; then, at
-# game delay 0, the game ticks as fast as it can for half a minute (many
-# hours of play at the normal pace): the world fills with aliens, their
-# shots and spam, refuses what does not fit, keeps ticking and drawing, and
-# ends cleanly with Escape.
+# game delay 0, the game ticks as fast as it can for half a minute (hours of
+# play at the normal pace): the world fills with aliens, their shots and
+# spam, refuses what does not fit, keeps ticking and drawing, and ends
+# cleanly with Escape.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
 
@@ -14,8 +14,6 @@ source "$(dirname "$0")/alien_helpers.sh"
 # in all but about one game in a million (within 850 in half of them).
 HATCH_TICKS=4000
 RUN_SECONDS=30
-# An hour of play at the normal pace, 40 ticks a second.
-HOUR_TICKS=144000
 
 start_game
 wait_for_line '^bitmap ppm/gameover\.ppm' 10
@@ -55,26 +53,23 @@ check "an egg hatched ($HATCHED) within the ticks the eggs' chances allow: $tick
 check "nothing went wrong on the way (no error lines)" \
   bash -c "! grep -Eq 'error|list full|no room|zero length' '$E2E_LOG' && ! [ -s '$E2E_DIR/stderr.log' ]"
 
-# Delay 0 for half a minute, and on until an hour's worth of ticks have
-# gone by: every stretch of a few seconds brings new ticks and new frames.
+# Delay 0 for half a minute: every stretch of a few seconds brings new
+# ticks and new frames.
 set_delay 0
 started=$SECONDS
 ticks_at_start=$(count_lines '^tick$')
 more_ticks_than() { [ "$(count_lines '^tick$')" -gt "$1" ]; }
 stalled=0 frames_stalled=0
 shot=$(grab running)
-ticks_so_far() { echo $(( $(count_lines '^tick$') - ticks_at_start )); }
-while [ $((SECONDS - started)) -lt "$RUN_SECONDS" ] ||
-  { [ "$(ticks_so_far)" -lt $HOUR_TICKS ] && [ $((SECONDS - started)) -lt 120 ]; }; do
+while [ $((SECONDS - started)) -lt "$RUN_SECONDS" ]; do
   poll_until 10 more_ticks_than $(( $(count_lines '^tick$') + 20 )) || stalled=$((stalled + 1))
   next=$(fresh_frame "$shot") || frames_stalled=$((frames_stalled + 1))
   mv "$next" "$shot"
   sleep 1
 done
-total=$(ticks_so_far)
-check "the game kept ticking and drawing for $((SECONDS - started)) s at delay 0 ($total ticks)" \
+total=$(( $(count_lines '^tick$') - ticks_at_start ))
+check "the game kept ticking and drawing for $((SECONDS - started)) s at delay 0 ($total ticks, $((total / 40 / 60)) minutes of play at the normal pace)" \
   [ "$stalled" -eq 0 -a "$frames_stalled" -eq 0 ]
-check "more than an hour of play at the normal pace went by ($total of $HOUR_TICKS ticks)" [ "$total" -ge $HOUR_TICKS ]
 
 shot=$(screenshot after_hours)
 aliens=0

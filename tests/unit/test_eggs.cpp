@@ -15,6 +15,8 @@
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/world_contents.h"
+
 namespace {
 
 struct EggWorld : ::testing::Test {
@@ -44,22 +46,8 @@ struct EggWorld : ::testing::Test {
         return e;
     }
 
-    void clear()
-    {
-        testing::internal::CaptureStdout();
-        while (world.entityCount > 0)
-            world.removeEntity(world.entityCount - 1);
-        testing::internal::GetCapturedStdout();
-    }
+    void clear() { removeAll(world); }
 };
-
-bool inList(Entity* const* list, int count, const Entity* e)
-{
-    for (int i = 0; i < count; ++i)
-        if (list[i] == e)
-            return true;
-    return false;
-}
 
 TEST_F(EggWorld, NewEggIsCalmAndHatchesAfterTwoToSixPulses)
 {
