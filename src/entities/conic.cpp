@@ -89,12 +89,6 @@ void Conic::buildOnce()
     });
 }
 
-unsigned int Conic::shapeList()
-{
-    buildOnce();
-    return conicList;
-}
-
 Conic::Conic(AlienWorld* world, const char* name, float hitPoints)
     : Entity(name, hitPoints), world(world), mode(APPROACHING)
 {

@@ -38,8 +38,6 @@ VoxelMap* eggMap = nullptr;
 
 }  // namespace
 
-int Eggshell::resolution() { return steps; }
-
 // A cubic Bezier from the bottom pole out along the meridian's direction and
 // up to the top pole: the radius is 3t(1 - t), widest a little below the
 // middle.
@@ -79,12 +77,6 @@ void Eggshell::buildOnce()
     glEnd();
     glEndList();
     eggMap = VoxelMap::forShape("Eggshell", [] { glCallList(eggList); });
-}
-
-unsigned int Eggshell::shapeList()
-{
-    buildOnce();
-    return eggList;
 }
 
 Eggshell::Eggshell(bool lowDetail) : Entity("Egg", 0.0f)

@@ -25,11 +25,8 @@ public:
     void drawShape() override;
     void draw(bool picking, bool detailed) override;
 
-    // Steps of the shape's profile and around it (fixed once it is built).
-    static int resolution();
     // Point k (0..n) of meridian j (0..2n) of the egg shape with n steps.
     static Vector shapePoint(int n, int meridian, int k);
-    static unsigned int shapeList();
 
     AlienWorld* world = nullptr;    // borrowed; null for the prototype
     unsigned int texture = 0;       // GL texture name

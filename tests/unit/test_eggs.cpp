@@ -49,6 +49,35 @@ struct EggWorld : ::testing::Test {
     void clear() { removeAll(world); }
 };
 
+// A body of revolution about z from pole to pole, widest (0.75) a little
+// below the middle, so fatter toward -z.
+TEST(EggShape, FatterTowardItsLowerEnd)
+{
+    for (int n : {6, 12}) {
+        float widest = 0.0f, widestZ = 0.0f;
+        for (int j = 0; j <= 2 * n; ++j) {
+            const Vector bottom = Eggshell::shapePoint(n, j, 0), top = Eggshell::shapePoint(n, j, n);
+            EXPECT_NEAR((bottom - Vector(0, 0, -1)).length(), 0.0f, 1e-6f);
+            EXPECT_NEAR((top - Vector(0, 0, 1)).length(), 0.0f, 1e-6f);
+            for (int k = 0; k <= n; ++k) {
+                const Vector p = Eggshell::shapePoint(n, j, k);
+                const Vector q = Eggshell::shapePoint(n, 0, k);
+                const float r = std::hypot(p[0], p[1]);
+                EXPECT_NEAR(r, std::hypot(q[0], q[1]), 1e-5f) << "round about z";
+                EXPECT_NEAR(p[2], q[2], 1e-6f);
+                if (r > widest) {
+                    widest = r;
+                    widestZ = p[2];
+                }
+            }
+        }
+        EXPECT_NEAR((Eggshell::shapePoint(n, 2 * n, 3) - Eggshell::shapePoint(n, 0, 3)).length(), 0.0f, 1e-5f)
+            << "the last meridian closes on the first";
+        EXPECT_NEAR(widest, 0.75f, 1e-5f) << n;
+        EXPECT_NEAR(widestZ, -0.1875f, 1e-5f) << n;
+    }
+}
+
 TEST_F(EggWorld, NewEggIsCalmAndHatchesAfterTwoToSixPulses)
 {
     std::set<int> pulses;
