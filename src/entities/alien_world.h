@@ -7,8 +7,9 @@ class Entity;
 
 // AlienWorld: the narrow interface through which the aliens ask the World
 // for what they need: where the ship is, a random point of the universe,
-// and new entities put into play on their behalf. The World implements it;
-// an alien holds it by a borrowed pointer, null for the prototypes.
+// and new entities put into play on their behalf, besides whether an entity
+// they hold is still there (TargetRegistry). The World implements it; an
+// alien holds it by a borrowed pointer, null for the prototypes.
 //
 // It extends TargetRegistry, so an alien holding another entity checks it
 // the same way the torpedoes do.

@@ -82,17 +82,11 @@ void Conic::buildOnce()
     }
     glEndList();
     // The list turns the matrix; every look of the scan starts afresh.
-    conicMap = new VoxelMap("Conic.voxels", "Conic", [] {
+    conicMap = VoxelMap::forShape("Conic", [] {
         glPushMatrix();
         glCallList(conicList);
         glPopMatrix();
     });
-}
-
-unsigned int Conic::shapeList()
-{
-    buildOnce();
-    return conicList;
 }
 
 Conic::Conic(AlienWorld* world, const char* name, float hitPoints)

@@ -17,8 +17,6 @@ public:
     void move() override;
     void draw(bool picking, bool detailed) override;
 
-    static unsigned int shapeList();
-
     AlienWorld* world;          // borrowed; null for the prototype
     int mode;
 

@@ -38,8 +38,6 @@ VoxelMap* eggMap = nullptr;
 
 }  // namespace
 
-int Eggshell::resolution() { return steps; }
-
 // A cubic Bezier from the bottom pole out along the meridian's direction and
 // up to the top pole: the radius is 3t(1 - t), widest a little below the
 // middle.
@@ -78,26 +76,12 @@ void Eggshell::buildOnce()
     }
     glEnd();
     glEndList();
-    eggMap = new VoxelMap("Eggshell.voxels", "Eggshell", [] { glCallList(eggList); });
+    eggMap = VoxelMap::forShape("Eggshell", [] { glCallList(eggList); });
 }
 
-unsigned int Eggshell::shapeList()
-{
-    buildOnce();
-    return eggList;
-}
+int Eggshell::resolution() { return steps; }
 
-Eggshell::Eggshell(bool lowDetail)
-    : Entity("Egg", 0.0f),
-      world(nullptr),
-      texture(0),
-      stretch(1.0f, 1.0f, 1.0f),
-      agitated(false),
-      wobbling(false),
-      wobbleAxis(0),
-      wobbleSpeed(0.0f),
-      pulseCount(0),
-      pulsesToHatch(0)
+Eggshell::Eggshell(bool lowDetail) : Entity("Egg", 0.0f)
 {
     if (!built)
         steps = lowDetail ? COARSE_STEPS : DETAILED_STEPS;
@@ -105,16 +89,7 @@ Eggshell::Eggshell(bool lowDetail)
 }
 
 Eggshell::Eggshell(AlienWorld* world, const char* name, float size, unsigned int texture, float hitPoints)
-    : Entity(name, hitPoints),
-      world(world),
-      texture(texture),
-      stretch(1.0f, 1.0f, 1.0f),
-      agitated(false),
-      wobbling(false),
-      wobbleAxis(0),
-      wobbleSpeed(0.0f),
-      pulseCount(0),
-      pulsesToHatch(std::rand() % 5 + 2)
+    : Entity(name, hitPoints), world(world), texture(texture), pulsesToHatch(std::rand() % 5 + 2)
 {
     radius_ = size;
     points = EGG_POINTS;

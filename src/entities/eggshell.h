@@ -25,21 +25,20 @@ public:
     void drawShape() override;
     void draw(bool picking, bool detailed) override;
 
-    // Steps of the shape's profile and around it (fixed once it is built).
-    static int resolution();
     // Point k (0..n) of meridian j (0..2n) of the egg shape with n steps.
     static Vector shapePoint(int n, int meridian, int k);
-    static unsigned int shapeList();
+    // Steps of the shared shape (fixed once it is built).
+    static int resolution();
 
-    AlienWorld* world;          // borrowed; null for the prototype
-    unsigned int texture;       // GL texture name
-    Vector stretch;             // per-axis stretch, (1, 1, 1) at rest
-    bool agitated;
-    bool wobbling;              // a pulse is in progress
-    int wobbleAxis;
-    float wobbleSpeed;          // change of the stretched axis per action
-    int pulseCount;
-    int pulsesToHatch;          // 2 to 6
+    AlienWorld* world = nullptr;    // borrowed; null for the prototype
+    unsigned int texture = 0;       // GL texture name
+    Vector stretch{1.0f, 1.0f, 1.0f};   // per-axis stretch, (1, 1, 1) at rest
+    bool agitated = false;
+    bool wobbling = false;          // a pulse is in progress
+    int wobbleAxis = 0;
+    float wobbleSpeed = 0.0f;       // change of the stretched axis per action
+    int pulseCount = 0;
+    int pulsesToHatch = 0;          // 2 to 6; the prototype never hatches
 
 private:
     static void buildOnce();

@@ -20,10 +20,10 @@ class Ship;
 // refuses new entities: allocIds returns -1 and addEntity deletes what it
 // was given, so whoever creates entities must cope with a refusal.
 //
-// Entities see the World only through the narrow interfaces they are given:
-// a TargetRegistry (is an entity they hold still here?) for torpedoes and
-// the Selector, its extension AlienWorld for the aliens. Everything else
-// goes from the World down.
+// Entities see the World only through narrow interfaces: a TargetRegistry
+// (whether an entity they hold is still here) and, for the aliens, an
+// AlienWorld (the ship's place and the entities they put into play).
+// Everything else goes from the World down.
 class World : public AlienWorld {
 public:
     static constexpr int MAX_ENTITIES = 128;

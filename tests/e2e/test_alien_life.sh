@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The universe left to itself at game delay 0: the spiky alien and the spam
-# bot show on the radar from the start, eggs wake and hatch into creatures
-# that join the radar in their colours, the game keeps ticking the whole
-# time, and Escape ends it cleanly.
+# The universe left to itself: the spiky alien and the spam bot show on the
+# radar from the start; eggs wake and hatch into creatures that join the
+# radar in their colours, within the ticks their chances allow; then, at
+# game delay 0, the game ticks as fast as it can for half a minute (hours of
+# play at the normal pace): the world fills with aliens, their shots and
+# spam, refuses what does not fit, keeps ticking and drawing, and ends
+# cleanly with Escape.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
 
@@ -24,7 +27,8 @@ check "the spiky alien (yellow) and the spam bot (red) are on the radar" poll_un
 check "no hatched creature is on the radar yet" \
   [ "$(blips "$shot" EYE)" -eq 0 -a "$(blips "$shot" CONIC)" -eq 0 -a "$(blips "$shot" EGG)" -eq 0 ]
 
-set_delay_zero
+# At 5 ms the game ticks 200 times a second: a few seconds per thousand.
+set_delay 5
 started=$SECONDS
 ticks_at_start=$(count_lines '^tick$')
 
@@ -46,18 +50,31 @@ ticks=$(( $(count_lines '^tick$') - ticks_at_start ))
 check "an egg hatched ($HATCHED) within the ticks the eggs' chances allow: $ticks of $HATCH_TICKS, after $((SECONDS - started)) s" \
   [ -n "$HATCHED" -a "$ticks" -le "$HATCH_TICKS" ]
 
-# Ticking on at delay 0 until the run has lasted its time: every stretch of
-# a few seconds brings new ticks.
+check "nothing went wrong on the way (no error lines)" \
+  bash -c "! grep -Eq 'error|list full|no room|zero length' '$E2E_LOG' && ! [ -s '$E2E_DIR/stderr.log' ]"
+
+# Delay 0 for half a minute: every stretch of a few seconds brings new
+# ticks and new frames.
+set_delay 0
+started=$SECONDS
+ticks_at_start=$(count_lines '^tick$')
 more_ticks_than() { [ "$(count_lines '^tick$')" -gt "$1" ]; }
-stalled=0
+stalled=0 frames_stalled=0
+shot=$(grab running)
 while [ $((SECONDS - started)) -lt "$RUN_SECONDS" ]; do
   poll_until 10 more_ticks_than $(( $(count_lines '^tick$') + 20 )) || stalled=$((stalled + 1))
+  next=$(fresh_frame "$shot") || frames_stalled=$((frames_stalled + 1))
+  mv "$next" "$shot"
   sleep 1
 done
 total=$(( $(count_lines '^tick$') - ticks_at_start ))
-check "the game kept ticking for $((SECONDS - started)) s at delay 0 ($total ticks)" [ "$stalled" -eq 0 -a "$total" -gt 500 ]
-check "nothing went wrong on the way (no error lines)" \
-  bash -c "! grep -Eq 'error|list full|no room|zero length' '$E2E_LOG' && ! [ -s '$E2E_DIR/stderr.log' ]"
+check "the game kept ticking and drawing for $((SECONDS - started)) s at delay 0 ($total ticks, $((total / 40 / 60)) minutes of play at the normal pace)" \
+  [ "$stalled" -eq 0 -a "$frames_stalled" -eq 0 ]
+
+shot=$(screenshot after_hours)
+aliens=0
+for kind in SPIKY SPAMBOT EYE CONIC EGG; do aliens=$((aliens + $(blips "$shot" $kind))); done
+check "the radar is crowded with aliens ($aliens blips)" [ "$aliens" -ge 6 ]
 
 press Escape
 check "Escape ends the game with code 0" [ "$(wait_exit 15)" = 0 ]

@@ -24,6 +24,7 @@
 #include "entities/spiky.h"
 #include "geometry/voxel_map.h"
 #include "gl_frame.h"
+#include "main_view.h"
 #include "shell/frame.h"
 #include "ship/ship.h"
 #include "world/world.h"
@@ -89,52 +90,20 @@ struct Stage {
     // The main view as the frame draws it, read back.
     Frame shoot()
     {
-        glViewport(0, 0, 600, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 1.0, 0.1, 600.0);
-        ship.loadView();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        setupLighting();
-        glShadeModel(GL_SMOOTH);
-        glEnable(GL_NORMALIZE);
+        setUpMainView(ship);
         world.draw(false);
         Frame frame;
-        glDisable(GL_LIGHTING);
-        glDisable(GL_LIGHT1);
-        glDisable(GL_NORMALIZE);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_COLOR_MATERIAL);
+        tearDownMainView();
         return frame;
     }
 
     // Ids hit by one pick at main-view pixel (x, y) from the lower left.
     std::vector<GLuint> pick(int x, int y)
     {
-        static GLuint buffer[512];
-        glSelectBuffer(512, buffer);
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        glPushName(0);
-        glViewport(0, 0, 600, 600);
-        GLint viewport[4] = {0, 0, 600, 600};
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPickMatrix(x, y, 3, 3, viewport);
-        gluPerspective(45.0, 1.0, 0.1, 600.0);
-        ship.loadView();
-        world.draw(true);
-        GLint hits = glRenderMode(GL_RENDER);
-        std::vector<GLuint> names;
-        GLuint* p = buffer;
-        for (GLint i = 0; i < hits; ++i) {
-            for (GLuint k = 0; k < p[0]; ++k)
-                names.push_back(p[3 + k]);
-            p += 3 + p[0];
-        }
-        return names;
+        return gltest::pickMainView(x, y, [this] {
+            ship.loadView();
+            world.draw(true);
+        });
     }
 };
 

@@ -20,6 +20,8 @@
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/world_contents.h"
+
 namespace {
 
 class Marker : public Entity {
@@ -44,21 +46,8 @@ struct FireWorld : ::testing::Test {
         return e;
     }
 
-    int count(const char* kind) const
-    {
-        int n = 0;
-        for (int id = 0; id < world.entityCount; ++id)
-            n += world.entities[id]->isKind(kind);
-        return n;
-    }
-
-    Entity* first(const char* kind) const
-    {
-        for (int id = 0; id < world.entityCount; ++id)
-            if (world.entities[id]->isKind(kind))
-                return world.entities[id];
-        return nullptr;
-    }
+    int count(const char* kind) const { return countOf(world, kind); }
+    Entity* first(const char* kind) const { return firstOf(world, kind); }
 
     void fill()
     {
@@ -66,13 +55,7 @@ struct FireWorld : ::testing::Test {
             world.addEntity(new Marker);
     }
 
-    void clear()
-    {
-        testing::internal::CaptureStdout();
-        while (world.entityCount > 0)
-            world.removeEntity(world.entityCount - 1);
-        testing::internal::GetCapturedStdout();
-    }
+    void clear() { removeAll(world); }
 
     bool step()
     {

@@ -16,6 +16,8 @@
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/world_contents.h"
+
 namespace {
 
 struct Field : ::testing::Test {
@@ -32,13 +34,7 @@ struct Field : ::testing::Test {
         return e;
     }
 
-    int count(const char* kind) const
-    {
-        int n = 0;
-        for (int id = 0; id < world.entityCount; ++id)
-            n += world.entities[id]->isKind(kind);
-        return n;
-    }
+    int count(const char* kind) const { return countOf(world, kind); }
 
     Entity* last() const { return world.entities[world.entityCount - 1]; }
 };
@@ -75,10 +71,7 @@ TEST_F(ConicWorld, DartsInFiresOnceFromCloseRangeAndFlees)
         EXPECT_EQ(c->mode, row.modeAfter) << row.what;
         EXPECT_NEAR(c->position().length(), row.distanceAfter, 0.01f) << row.what;
         EXPECT_NEAR(c->position()[0], 0.0f, 1e-4f) << row.what << ": straight along the line";
-        testing::internal::CaptureStdout();
-        while (world.entityCount > 0)
-            world.removeEntity(world.entityCount - 1);
-        testing::internal::GetCapturedStdout();
+        removeAll(world);
     }
 }
 

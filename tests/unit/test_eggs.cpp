@@ -15,6 +15,8 @@
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/world_contents.h"
+
 namespace {
 
 struct EggWorld : ::testing::Test {
@@ -44,21 +46,36 @@ struct EggWorld : ::testing::Test {
         return e;
     }
 
-    void clear()
-    {
-        testing::internal::CaptureStdout();
-        while (world.entityCount > 0)
-            world.removeEntity(world.entityCount - 1);
-        testing::internal::GetCapturedStdout();
-    }
+    void clear() { removeAll(world); }
 };
 
-bool inList(Entity* const* list, int count, const Entity* e)
+// A body of revolution about z from pole to pole, widest (0.75) a little
+// below the middle, so fatter toward -z.
+TEST(EggShape, FatterTowardItsLowerEnd)
 {
-    for (int i = 0; i < count; ++i)
-        if (list[i] == e)
-            return true;
-    return false;
+    for (int n : {6, 12}) {
+        float widest = 0.0f, widestZ = 0.0f;
+        for (int j = 0; j <= 2 * n; ++j) {
+            const Vector bottom = Eggshell::shapePoint(n, j, 0), top = Eggshell::shapePoint(n, j, n);
+            EXPECT_NEAR((bottom - Vector(0, 0, -1)).length(), 0.0f, 1e-6f);
+            EXPECT_NEAR((top - Vector(0, 0, 1)).length(), 0.0f, 1e-6f);
+            for (int k = 0; k <= n; ++k) {
+                const Vector p = Eggshell::shapePoint(n, j, k);
+                const Vector q = Eggshell::shapePoint(n, 0, k);
+                const float r = std::hypot(p[0], p[1]);
+                EXPECT_NEAR(r, std::hypot(q[0], q[1]), 1e-5f) << "round about z";
+                EXPECT_NEAR(p[2], q[2], 1e-6f);
+                if (r > widest) {
+                    widest = r;
+                    widestZ = p[2];
+                }
+            }
+        }
+        EXPECT_NEAR((Eggshell::shapePoint(n, 2 * n, 3) - Eggshell::shapePoint(n, 0, 3)).length(), 0.0f, 1e-5f)
+            << "the last meridian closes on the first";
+        EXPECT_NEAR(widest, 0.75f, 1e-5f) << n;
+        EXPECT_NEAR(widestZ, -0.1875f, 1e-5f) << n;
+    }
 }
 
 TEST_F(EggWorld, NewEggIsCalmAndHatchesAfterTwoToSixPulses)

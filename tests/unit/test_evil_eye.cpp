@@ -13,6 +13,8 @@
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/world_contents.h"
+
 namespace {
 
 constexpr float PI = 3.14159265358979f;
@@ -201,10 +203,7 @@ TEST_F(EyeWorld, HuntingKeepsItsDistanceAndFiresEveryFiftyTicks)
         for (size_t i = 1; i < fired.size(); ++i)
             EXPECT_EQ(fired[i] - fired[i - 1], 50) << row.what;
         EXPECT_NEAR(e->position().length(), row.distanceAfter, 0.01f) << row.what;
-        testing::internal::CaptureStdout();
-        while (world.entityCount > 0)
-            world.removeEntity(world.entityCount - 1);
-        testing::internal::GetCapturedStdout();
+        removeAll(world);
     }
 }
 
