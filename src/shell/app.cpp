@@ -9,6 +9,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "world/world.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -97,6 +98,8 @@ void quit()
 {
     closeDrawingSurface();
     teardown();
+    // After the last world: the prototypes serve every game of the run.
+    World::releasePrototypes();
     delete messageLine;
     messageLine = nullptr;
     releasePictures();

@@ -127,7 +127,7 @@ title_shown() {
   convert "$shot" -crop "540x540+$((59 + E2E_ORIGIN))+$((1 + E2E_ORIGIN))" +repage "$page"
   [ "$(compare -metric AE -fuzz 3% "$page" "$ref" null: 2>&1)" -lt 2916 ]  # under 1 % of the page
 }
-check "the title page shows" title_shown
+check "the title page shows" wait_until "$E2E_LIMIT" title_shown
 
 press e
 check "a game starts with every texture from the share folder" eval \

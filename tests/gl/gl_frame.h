@@ -213,4 +213,32 @@ inline Pick pickAt(double x, double y, double size, double fovy, GLuint name, co
     return {hits, hits > 0 ? buffer[3] : 0};
 }
 
+// Names of every hit record of one pick at window pixel (x, y), y from the
+// bottom, of the game's main view (600 x 600, 45 degree perspective) over a
+// 3 x 3 pixel region; `draw` loads the view and draws in selection mode.
+inline std::vector<GLuint> pickMainView(int x, int y, const std::function<void()>& draw)
+{
+    static GLuint buffer[512];
+    glSelectBuffer(512, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glViewport(0, 0, 600, 600);
+    GLint viewport[4] = {0, 0, 600, 600};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPickMatrix(x, y, 3, 3, viewport);
+    gluPerspective(45.0, 1.0, 0.1, 600.0);
+    draw();
+    GLint hits = glRenderMode(GL_RENDER);
+    std::vector<GLuint> names;
+    const GLuint* p = buffer;
+    for (GLint i = 0; i < hits; ++i) {
+        for (GLuint k = 0; k < p[0]; ++k)
+            names.push_back(p[3 + k]);
+        p += 3 + p[0];
+    }
+    return names;
+}
+
 } // namespace gltest

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "../support/text.h"
+#include "gl_frame.h"
+#include "main_view.h"
 #include "entities/entity.h"
 #include "entities/projectiles.h"
 #include "entities/sphere.h"
@@ -484,32 +486,6 @@ TEST(WorldStepGL, FullWorldRefusesFlashAndWreckButStillEnds)
     EXPECT_TRUE(a.world.isGameOver());
 }
 
-// The frame's main view: 600 x 600, 45 degree perspective, the ship's view,
-// one white point light high above the origin, colour tracking on.
-void setUpMainView(const Ship& ship)
-{
-    glViewport(0, 0, 600, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 600.0);
-    ship.loadView();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    setupLighting();   // the game's own light and material
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_NORMALIZE);
-}
-
-void tearDownMainView()
-{
-    glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_COLOR_MATERIAL);
-}
-
 std::vector<unsigned char> readView()
 {
     std::vector<unsigned char> pixels(600 * 600 * 3);
@@ -607,32 +583,13 @@ TEST(WorldDrawing, TheStarFieldKeepsItsColoursToItself)
     }
 }
 
-// Names of the hit records of one pick at the centre of the main view.
+// Names of the hit records of one pick in the main view.
 std::vector<GLuint> pickCentre(World& world, const Ship& ship, int x, int y)
 {
-    GLuint buffer[512];
-    glSelectBuffer(512, buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    glViewport(0, 0, 600, 600);
-    GLint viewport[4] = {0, 0, 600, 600};
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPickMatrix(x, y, 3, 3, viewport);
-    gluPerspective(45.0, 1.0, 0.1, 600.0);
-    ship.loadView();
-    world.draw(true);
-    GLint hits = glRenderMode(GL_RENDER);
-    std::vector<GLuint> names;
-    GLuint* p = buffer;
-    for (GLint i = 0; i < hits; ++i) {
-        GLuint count = p[0];
-        for (GLuint k = 0; k < count; ++k)
-            names.push_back(p[3 + k]);
-        p += 3 + count;
-    }
-    return names;
+    return gltest::pickMainView(x, y, [&] {
+        ship.loadView();
+        world.draw(true);
+    });
 }
 
 // A flat square facing the viewer, drawn in every pass, exploding or not,
