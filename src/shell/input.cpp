@@ -6,6 +6,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
+#include "shell/pacing.h"
 #include "ship/picker.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -248,18 +249,12 @@ void releaseGame()
 
 void idle()
 {
-    int delay = gameDelay;
-    if (!gameRunning)
-        return;
-    std::uint32_t now = tickCount();
-    // Signed difference, so the schedule survives the counter wrapping.
-    if (static_cast<std::int32_t>(now - nextTick) < 0) {
+    Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
+    if (pace.tick)
+        tick();
+    if (pace.frame)
         glutPostRedisplay();
-        return;
-    }
-    nextTick += static_cast<std::uint32_t>(delay);
-    tick();
-    glutPostRedisplay();
+    napFor(pace.napMs);
 }
 
 void keyboard(unsigned char key, int, int)
@@ -294,7 +289,8 @@ void mouseMotion(int x, int y)
         lastMouseY = CENTRE;
         glutWarpPointer(x, CENTRE);
     }
-    glutPostRedisplay();
+    // The turn shows in the next frame of the schedule: a frame per pointer
+    // event would let the pointer speed up everything that moves per frame.
     mouse->setPosition(x, y);
 }
 
