@@ -39,19 +39,36 @@ SphereVertex corner(int n, int ring, int edge)
     return v;
 }
 
-void compileFacet(GLuint list, int ring, int slice)
+void emitFacet(int ring, int slice)
 {
     SphereVertex quad[4];
     sphereFacet(bands, ring, slice, quad);
-    glNewList(list, GL_COMPILE);
-    glBegin(GL_QUADS);
     for (const SphereVertex& v : quad) {
         glNormal3f(v.x, v.y, v.z);
         glTexCoord2f(v.s, v.t);
         glVertex3f(v.x, v.y, v.z);
     }
+}
+
+void compileFacet(GLuint list, int ring, int slice)
+{
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    emitFacet(ring, slice);
     glEnd();
     glEndList();
+}
+
+// Facet order of the lists: the caps first, then the bands from north to
+// south.
+template <typename Visit>
+void forEachFacet(Visit visit)
+{
+    const int slices = 2 * bands;
+    for (int j = 0; j < slices; ++j) visit(0, j);
+    for (int j = 0; j < slices; ++j) visit(bands - 1, j);
+    for (int ring = 1; ring < bands - 1; ++ring)
+        for (int j = 0; j < slices; ++j) visit(ring, j);
 }
 
 }  // namespace
@@ -68,21 +85,21 @@ void sphereFacet(int n, int ring, int slice, SphereVertex quad[4])
 
 VoxelMap* Sphere::classVoxelMap = nullptr;
 
-// One list per facet, then a master list calling them all: the caps first,
-// then the bands from north to south.
+// One list per facet, each a single quad, and a master list that draws the
+// same facets, in the same order, as one batch: calling hundreds of one-quad
+// lists cost more than everything else in a frame. The master list is what
+// every sphere, the halo and the selection passes draw.
 void Sphere::buildOnce()
 {
     if (built) return;
     built = true;
-    const int slices = 2 * bands;
-    masterList = glGenLists(slices * bands + 1);
+    masterList = glGenLists(2 * bands * bands + 1);
     GLuint next = masterList + 1;
-    for (int j = 0; j < slices; ++j) compileFacet(next++, 0, j);
-    for (int j = 0; j < slices; ++j) compileFacet(next++, bands - 1, j);
-    for (int ring = 1; ring < bands - 1; ++ring)
-        for (int j = 0; j < slices; ++j) compileFacet(next++, ring, j);
+    forEachFacet([&](int ring, int slice) { compileFacet(next++, ring, slice); });
     glNewList(masterList, GL_COMPILE);
-    for (GLuint list = masterList + 1; list < next; ++list) glCallList(list);
+    glBegin(GL_QUADS);
+    forEachFacet(emitFacet);
+    glEnd();
     glEndList();
     // The class voxel map (the sphere's debris pattern) is made here too once
     // voxel maps exist; until then classVoxelMap stays empty.

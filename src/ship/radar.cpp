@@ -41,23 +41,24 @@ void capVertex(float theta, float z)
     glVertex3f(std::sin(STEP) * std::cos(theta), std::sin(STEP) * std::sin(theta), z);
 }
 
+// The wire globe: the 24 meridians from pole to pole and the 11 circles of
+// latitude between the bands, each line drawn once. (Outlining the globe's
+// quads drew every shared edge twice, at a good part of a frame's cost.)
 void buildScope(unsigned int list)
 {
     glNewList(list, GL_COMPILE);
-    // One strip runs through the middle bands in turn; the seam at +-pi
-    // joins one band's end to the next band's start along a meridian.
-    glBegin(GL_QUAD_STRIP);
-    for (int b = 1; b <= 10; ++b)
-        for (int j = -12; j <= 12; ++j) {
+    for (int j = -12; j < 12; ++j) {
+        glBegin(GL_LINE_STRIP);
+        glVertex3f(0.0f, 0.0f, 1.0f);
+        for (int b = 1; b < Radar::BANDS; ++b)
             globeVertex(b * STEP, j * STEP);
-            globeVertex((b + 1) * STEP, j * STEP);
-        }
-    glEnd();
-    for (float pole : {1.0f, -1.0f}) {
-        glBegin(GL_TRIANGLE_FAN);
-        glVertex3f(0.0f, 0.0f, pole);
-        for (int j = -12; j <= 12; ++j)
-            capVertex(j * STEP, pole * std::cos(STEP));
+        glVertex3f(0.0f, 0.0f, -1.0f);
+        glEnd();
+    }
+    for (int b = 1; b < Radar::BANDS; ++b) {
+        glBegin(GL_LINE_LOOP);
+        for (int j = -12; j < 12; ++j)
+            globeVertex(b * STEP, j * STEP);
         glEnd();
     }
     glEndList();
@@ -191,9 +192,7 @@ void Radar::drawBlips(bool picking)
     glDepthFunc(GL_LEQUAL);
     if (!picking) {
         glColor4fv(scopeColour.data());
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glCallList(scopeList);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         refreshBlips();
     }
     for (int i = 0; i < blipCount; ++i) {
