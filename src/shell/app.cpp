@@ -34,7 +34,7 @@ void releasePictures()
 
 } // namespace
 
-int runQuox(int argc, char** argv)
+void startQuox(int argc, char** argv)
 {
     // Progress lines must reach a pipe as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -63,7 +63,11 @@ int runQuox(int argc, char** argv)
 
     glViewport(0, 0, 600, 600);
     glEnable(GL_DEPTH_TEST);
+}
 
+int runQuox(int argc, char** argv)
+{
+    startQuox(argc, argv);
     glutMainLoop();
     quit();
 }

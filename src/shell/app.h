@@ -4,6 +4,10 @@
 // registers the callbacks and runs the main loop. Returns the exit code.
 int runQuox(int argc, char** argv);
 
+// Everything runQuox does before the main loop; the benchmarks start the
+// game this way and drive it themselves.
+void startQuox(int argc, char** argv);
+
 // Releases the current game's objects, if a game exists.
 void teardown();
 

@@ -17,7 +17,11 @@ inline std::size_t allocationCount()
     return countAllocations::count.load(std::memory_order_relaxed);
 }
 
-void* operator new(std::size_t size)
+// Kept out of line: the compiler must not see malloc and free paired with
+// new and delete at the call sites.
+#define COUNT_ALLOCATIONS_OUT_OF_LINE __attribute__((noinline))
+
+COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new(std::size_t size)
 {
     countAllocations::count.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
@@ -25,27 +29,27 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size)
+COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new[](std::size_t size)
 {
     return operator new(size);
 }
 
-void operator delete(void* p) noexcept
+COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete[](void* p) noexcept
+COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
 
-void operator delete[](void* p, std::size_t) noexcept
+COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
