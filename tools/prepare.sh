@@ -6,9 +6,9 @@ set -euo pipefail
 QUOX_PACKAGES=(
   build-essential cmake pkg-config
   freeglut3-dev libglu1-mesa-dev libgl-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev libpng-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils
 )
 
 quox_install_packages() {

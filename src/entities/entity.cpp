@@ -1,5 +1,6 @@
 #include "entities/entity.h"
 
+#include "entities/explosion.h"
 #include "entities/sphere.h"
 #include "geometry/matrix.h"
 
@@ -60,9 +61,10 @@ Entity::Entity(const char* name, float hitPoints)
     matrix::identity(orientation);
 }
 
-// Explosions are not built yet, so explosion is always null here; once they
-// are, the entity releases its debris burst in this destructor.
-Entity::~Entity() = default;
+Entity::~Entity()
+{
+    delete explosion;
+}
 
 void Entity::act() {}
 void Entity::onHit() {}
@@ -125,8 +127,7 @@ bool Entity::explode()
     if (voxelMap) {
         shakeTicks = 0;
         exploding = true;
-        // The debris burst from voxelMap goes into explosion here once
-        // explosions exist; until then the wreck shows nothing but its label.
+        explosion = new Explosion(*voxelMap);
         lifetime = DEBRIS_LIFETIME;
     } else {
         // Nothing to burst into: the entity is gone after the next update.
@@ -181,8 +182,20 @@ void Entity::drawPointsLabel()
         glColor4f(1, 1, 0, 1);
     else
         glColor4f(1, 0, 0, 1);
+    // The label tags the debris from above: drawn unlit, since the raster
+    // colour would be lit with whatever normal the debris left behind (black,
+    // as often as not), and over the debris, which would hide it for the
+    // first seconds while the cubes still crowd round the centre.
+    const bool lighting = glIsEnabled(GL_LIGHTING);
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
     glRasterPos3f(0, 0, 0);
     for (const char* c = text; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
 }
 

@@ -1,5 +1,8 @@
 #include "entities/sphere.h"
 
+#include "entities/explosion.h"
+#include "geometry/voxel_map.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -101,8 +104,16 @@ void Sphere::buildOnce()
     forEachFacet(emitFacet);
     glEnd();
     glEndList();
-    // The class voxel map (the sphere's debris pattern) is made here too once
-    // voxel maps exist; until then classVoxelMap stays empty.
+}
+
+// The first sphere constructed reads or scans the class voxel map; the
+// shape scanned is the bare unit sphere.
+VoxelMap* Sphere::classMap()
+{
+    buildOnce();
+    if (!classVoxelMap)
+        classVoxelMap = VoxelMap::forShape("Sphere", [] { glCallList(masterList); });
+    return classVoxelMap;
 }
 
 unsigned int Sphere::unitSphereList()
@@ -116,7 +127,7 @@ int Sphere::bandCount() { return bands; }
 Sphere::Sphere(bool lowDetail) : Entity("Sphere"), texture(0)
 {
     if (!built) bands = lowDetail ? COARSE_BANDS : DETAILED_BANDS;
-    buildOnce();
+    classMap();
 }
 
 Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPoints)
@@ -124,8 +135,7 @@ Sphere::Sphere(const char* name, float radius, unsigned int texture, float hitPo
 {
     radius_ = radius;
     points = PLANET_PENALTY;
-    buildOnce();
-    voxelMap = classVoxelMap;
+    voxelMap = classMap();
 }
 
 void Sphere::drawShape() { glCallList(masterList); }
@@ -141,7 +151,10 @@ void Sphere::draw(bool picking, bool detailed)
     glPushMatrix();
     glScalef(radius_, radius_, radius_);
     // A wreck shows its debris burst instead of the ball.
-    if (!exploding) glCallList(masterList);
+    if (!exploding)
+        glCallList(masterList);
+    else if (explosion)
+        explosion->draw();
     glPopMatrix();
     if (textured) glDisable(GL_TEXTURE_2D);
 }

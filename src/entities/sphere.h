@@ -40,11 +40,12 @@ public:
 
     unsigned int texture;       // GL texture name, 0 for none
 
-protected:
-    static VoxelMap* classVoxelMap;
+    // The class voxel map, read or scanned by the first sphere.
+    static VoxelMap* classMap();
 
 private:
     static void buildOnce();
+    static VoxelMap* classVoxelMap;
 };
 
 // A flat-coloured, see-through ball for short-lived effects: the ship's

@@ -1,16 +1,18 @@
 #include "images/bitmap.h"
 
 #include "images/ppm.h"
+#include "platform/data_paths.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <string>
 
 Bitmap::Bitmap(const char* fileName)
 {
     loaded = load(fileName);
     if (loaded) {
-        std::printf("bitmap %s (%d,%d) loaded successfully\n", fileName, width, height);
+        std::printf("bitmap %s (%d,%d) loaded successfully\n", picturePath(fileName).c_str(), width, height);
         std::fflush(stdout);
     }
 }
@@ -29,10 +31,11 @@ bool Bitmap::load(const char* fileName)
     // Grey pictures come back expanded, so the buffer always holds the RGB
     // bytes that glDrawPixels is told about.
     int w = 0, h = 0;
-    pixels = readPPMAsRGB(fileName, w, h);
+    std::string path = fileName ? picturePath(fileName) : std::string();
+    pixels = fileName ? readPPMAsRGB(path.c_str(), w, h) : nullptr;
     loaded = (pixels != nullptr);
     if (!loaded) {
-        std::printf("error loading image file <%s> !\n", fileName ? fileName : "");
+        std::printf("error loading image file <%s> !\n", path.c_str());
         return false;
     }
     width = w;

@@ -3,7 +3,9 @@
 #include "images/bitmap.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
+#include "platform/data_paths.h"
 #include "platform/window.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
@@ -67,6 +69,21 @@ void startQuox(int argc, char** argv)
 
 int runQuox(int argc, char** argv)
 {
+    // Help, version and mistakes are answered before any window is opened.
+    StartRequest request = readCommandLine(argc, argv);
+    switch (request.action) {
+    case StartAction::HELP:
+        std::fputs(usageText(currentDataPlaces()).c_str(), stdout);
+        return 0;
+    case StartAction::VERSION:
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    case StartAction::BAD_ARGUMENTS:
+        std::fprintf(stderr, "%s\n%s", request.complaint.c_str(), usageText(currentDataPlaces()).c_str());
+        return 2;
+    case StartAction::PLAY:
+        break;
+    }
     startQuox(argc, argv);
     glutMainLoop();
     quit();

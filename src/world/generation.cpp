@@ -4,12 +4,16 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iterator>
 
 #include "entities/entity.h"
+#include "entities/plutonium.h"
+#include "entities/shapes.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
+#include "entities/treasure.h"
 #include "ship/ship.h"
 
 namespace {
@@ -125,6 +129,99 @@ void addBodies(World& world, const World::BuildFlags& flags, const Body* bodies,
             addBody(world, bodies[i]);
 }
 
+constexpr int FLAGS = 6;
+constexpr int BILLBOARDS = 6;
+constexpr int CANS = 16;
+constexpr int FUEL_PODS = 2;
+constexpr int TREASURES = 6;
+constexpr float SIGN_HIT_POINTS = 10.0f;
+constexpr float CAN_HIT_POINTS = 30.0f;
+constexpr float FUEL_HIT_POINTS = 30.0f;
+constexpr float TREASURE_HIT_POINTS = 75.0f;
+constexpr float FLAG_DRIFT = 0.01f;
+
+// The scattered objects come in groups whose ids are handed out at once;
+// `make` is called for each id in turn. Each member is made (drawing its own
+// random choice first), stored under its id, placed at random and set
+// spinning, so the random numbers are drawn in the order the members are
+// listed.
+template <class Make>
+void addGroup(World& world, int count, Make make)
+{
+    int first = world.allocIds(count);
+    if (first < 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        make(first + i);
+}
+
+void scatter(World& world, int id, Entity* e, float spinRate, const Vector& axis)
+{
+    world.entities[id] = e;
+    e->setPosition(world.randomPosition());
+    e->setSpin(spinRate, axis);
+}
+
+// Flags with the second picture (texture 2) are ghosts that nothing touches.
+// Flags drift a little.
+void addFlags(World& world)
+{
+    addGroup(world, FLAGS, [&](int id) {
+        int r = std::rand() % 2;
+        Entity* flag = new Sign("Flag", world.textures[r == 1 ? 2 : 3], SIGN_HIT_POINTS);
+        scatter(world, id, flag, 3.0f, Vector(1.0f, 1.0f, 1.0f));
+        flag->setVelocity(Vector("RANDOM", FLAG_DRIFT));
+        if (r != 1)
+            world.addCollider(flag);
+    });
+}
+
+void addBillboards(World& world)
+{
+    addGroup(world, BILLBOARDS, [&](int id) {
+        Entity* billboard = new Sign("Billboard", world.textures[4], SIGN_HIT_POINTS);
+        scatter(world, id, billboard, 3.0f, Vector(1.0f, 1.0f, 1.0f));
+        world.addCollider(billboard);
+    });
+}
+
+void addCans(World& world)
+{
+    static const int CAN_TEXTURES[3] = {11, 9, 10};
+    addGroup(world, CANS, [&](int id) {
+        int r = std::rand() % 3;
+        Entity* can = new Cylinder("Can", world.textures[CAN_TEXTURES[r]], CAN_HIT_POINTS);
+        scatter(world, id, can, 2.0f, Vector(1.0f, 1.0f, 1.0f));
+        world.addCollider(can);
+    });
+}
+
+void addFuelPods(World& world)
+{
+    addGroup(world, FUEL_PODS, [&](int id) {
+        Entity* pod = new Plutonium("Fuel", world.textures[13], FUEL_HIT_POINTS);
+        scatter(world, id, pod, 2.0f, Vector(-0.5f, -0.4f, 1.0f));
+        pod->setRadarColour(1.0f, 1.0f, 1.0f);
+        world.addToRadar(pod);
+        world.addCollider(pod);
+    });
+}
+
+// Gold balls and coins, about half and half.
+void addTreasures(World& world)
+{
+    addGroup(world, TREASURES, [&](int id) {
+        int r = std::rand() % 2;
+        Entity* treasure;
+        if (r == 0)
+            treasure = new Treasure(1.0f, world.textures[21], TREASURE_HIT_POINTS);
+        else
+            treasure = new CubeEntity("Coins", 1.0f, world.textures[24]);
+        scatter(world, id, treasure, 2.0f, Vector(1.0f, 1.0f, 0.0f));
+        world.addCollider(treasure);
+    });
+}
+
 }  // namespace
 
 // The central body must come first among the planets: gravity pulls every
@@ -142,7 +239,11 @@ void World::generate(const BuildFlags& flags)
 
     addBodies(*this, flags, outerBodies, int(std::size(outerBodies)));
 
-    // The scattered objects follow here, in this order, each group placed
-    // with randomPosition(): flags, billboards, cans, fuel pods, eggs,
-    // treasures, the spiky alien and the spam bot.
+    addFlags(*this);
+    addBillboards(*this);
+    addCans(*this);
+    addFuelPods(*this);
+    // The eggs come here, between the fuel pods and the treasures.
+    addTreasures(*this);
+    // The spiky alien and the spam bot follow the treasures.
 }

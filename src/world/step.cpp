@@ -3,6 +3,7 @@
 #include "world/world.h"
 
 #include "entities/entity.h"
+#include "entities/explosion.h"
 #include "entities/sphere.h"
 #include "ship/ship.h"
 
@@ -207,7 +208,11 @@ void World::damageEntity(float amount, Entity* e)
         targetId = -1;
     if (e->isKind("Fuel")) {
         // A shot fuel pod goes up in an atomic blast of its own size at its
-        // place; the blast is added here together with the explosions.
+        // place; the blast then takes over the pod's id.
+        AtomicBlast* blast = new AtomicBlast(e->radius());
+        blast->setPosition(e->position());
+        if (addEntity(blast) >= 0)
+            addCollider(blast);
         removeEntity(indexOf(e));
         return;
     }

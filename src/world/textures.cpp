@@ -5,8 +5,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cstdio>
+#include <string>
 
 #include "images/ppm.h"
+#include "platform/data_paths.h"
 
 namespace {
 
@@ -72,15 +74,16 @@ bool World::loadTexture(const char* fileName, int slot)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int width = 0;
     int height = 0;
+    const std::string path = picturePath(fileName);
     // Grey pictures come back as RGB too, so the upload can always take three
     // bytes per pixel.
-    unsigned char* imageData = readPPMAsRGB(fileName, width, height);
+    unsigned char* imageData = readPPMAsRGB(path.c_str(), width, height);
     if (!imageData) {
-        std::printf("error loading image file <%s> !\n", fileName);
+        std::printf("error loading image file <%s> !\n", path.c_str());
         return false;
     }
     ++textureCount;
-    std::printf("Texture %s loaded: %dw x %dh\n", fileName, width, height);
+    std::printf("Texture %s loaded: %dw x %dh\n", path.c_str(), width, height);
     glBindTexture(GL_TEXTURE_2D, textures[slot]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

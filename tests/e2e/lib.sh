@@ -21,6 +21,8 @@ cleanup() {
   if [ "$E2E_FAILED" -ne 0 ]; then
     echo "--- game output (last 40 lines) ---"
     tail -n 40 "$E2E_LOG" 2>/dev/null
+    echo "--- game errors (last 20 lines) ---"
+    tail -n 20 "$E2E_DIR/stderr.log" 2>/dev/null
     local keep=/tmp/quox-e2e-failed-$(basename "$0" .sh)
     rm -rf "$keep"; mkdir -p "$keep"; cp "$E2E_DIR"/*.png "$E2E_LOG" "$keep"/ 2>/dev/null
     echo "screenshots kept in $keep"
@@ -42,18 +44,31 @@ start_game() {
   mkdir -p "$E2E_DIR/game"
   cp "$E2E_BUILD/quox" "$E2E_DIR/game/"
   cp -r "$E2E_BUILD/ppm" "$E2E_BUILD/instrux" "$E2E_DIR/game/"
+  # Voxel-map caches a game left in the build folder spare the scans.
+  cp "$E2E_BUILD"/*.voxels "$E2E_DIR/game/" 2>/dev/null
   if [ $# -gt 0 ]; then (cd "$E2E_DIR/game" && "$@"); fi
-  (cd "$E2E_DIR/game" && exec ./quox >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
-  E2E_PID=$!
-  wait_for_window
+  launch_game
+  wait_for_window launch_game
 }
 
+launch_game() {
+  (cd "$E2E_DIR/game" && exec ./quox >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
+  E2E_PID=$!
+}
+
+# wait_for_window [RELAUNCH]: waits for the game's window. The X server now
+# and then turns a new connection away; a game that died of that is started
+# again with the function RELAUNCH, when given.
 wait_for_window() {
   local i
   for i in $(seq 1 100); do
     if xdotool search --name '^Quox$' >/dev/null 2>&1; then
       sleep 0.3
       return 0
+    fi
+    if [ $# -gt 0 ] && ! kill -0 "$E2E_PID" 2>/dev/null &&
+      grep -q 'failed to open display' "$E2E_DIR/stderr.log" 2>/dev/null; then
+      "$1"
     fi
     sleep 0.1
   done
@@ -163,4 +178,30 @@ region_changed() {
   convert "$2" -crop "$5x$6+$(( $3 + E2E_ORIGIN < 0 ? 0 : $3 + E2E_ORIGIN ))+$(( $4 + E2E_ORIGIN < 0 ? 0 : $4 + E2E_ORIGIN ))" +repage "$b"
   n=$(compare -metric AE -fuzz 10% "$a" "$b" null: 2>&1)
   echo "${n%%.*}"
+}
+
+# wait_for_ticks N [seconds]: waits until the game has printed N tick lines.
+wait_for_ticks() {
+  local limit="${2:-30}" i
+  for i in $(seq 1 $((limit * 10))); do
+    [ "$(count_lines '^tick$')" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# until_rises NAME MEASURE BEFORE BY [seconds]: takes screenshot NAME until the
+# function MEASURE of it exceeds BEFORE + BY; prints the last screenshot's
+# path, and fails when the time runs out first.
+until_rises() {
+  local limit="${5:-30}" shot="" i
+  for i in $(seq 1 $((limit * 4))); do
+    shot=$(screenshot "$1")
+    if greater "$("$2" "$shot")" "$(awk -v a="$3" -v b="$4" 'BEGIN { print a + b }')"; then
+      echo "$shot"; return 0
+    fi
+    sleep 0.25
+  done
+  echo "$shot"
+  return 1
 }

@@ -117,6 +117,46 @@ private:
     std::vector<unsigned char> pixels;
 };
 
+// The main view's camera at the origin looking down -z with a `fovy`
+// perspective over the whole window, unlit and without texturing: every test
+// turns on what it needs.
+inline void resetScene(double fovy = 60.0)
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovy, double(WIDTH) / HEIGHT, 0.1, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_NORMALIZE);
+}
+
+// One white light from behind the camera, tracking the current colour.
+inline void light()
+{
+    const float position[] = {0, 0, 1, 0};
+    const float white[] = {1, 1, 1, 1};
+    const float dark[] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dark);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);  // as the frame does: shapes are scaled
+}
+
 // Selection hits of one draw around window pixel (x, y): a pick region of
 // `size` pixels under a `fovy` perspective over the whole window, with
 // `name` loaded. Leaves the projection holding the pick matrix.

@@ -28,44 +28,6 @@ constexpr int CX = WIDTH / 2, CY = HEIGHT / 2;
 
 bool isBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 
-// The main view's camera at the origin looking down -z, unlit and without
-// texturing: every test turns on what it needs.
-void resetScene()
-{
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(FOVY, double(WIDTH) / HEIGHT, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_NORMALIZE);
-}
-
-void light()
-{
-    const float position[] = {0, 0, 1, 0};  // from behind the camera
-    const float white[] = {1, 1, 1, 1};
-    const float dark[] = {0, 0, 0, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dark);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);  // as the frame does: spheres are scaled unit balls
-}
-
 // Pixel radius of a ball of radius r seen from distance d.
 double pixelRadius(double r, double d)
 {

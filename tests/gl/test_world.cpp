@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/text.h"
 #include "entities/entity.h"
 #include "entities/projectiles.h"
 #include "entities/sphere.h"
@@ -64,15 +65,6 @@ std::vector<TextureRow> rowsFor(char universe)
         if (r.universe == 'b' || r.universe == universe)
             rows.push_back(r);
     return rows;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 // The header sizes of a binary or plain picture, for the expected lines.
@@ -304,9 +296,10 @@ TEST(WorldGeneration, EarthSystem)
     EXPECT_EQ(w.entities[0]->points, -10000);
     EXPECT_EQ(namesOf(w.planets, w.planetCount),
               (std::vector<std::string>{"#Earth", "#Moon", "#Plaid"}));
-    EXPECT_EQ(namesOf(w.colliders, w.colliderCount),
-              (std::vector<std::string>{"#Earth", "#Moon", "#Plaid"}));
-    EXPECT_EQ(namesOf(w.radarList, w.radarCount), (std::vector<std::string>{"#Earth", "#Moon"}));
+    // The bodies lead both lists; the scattered objects follow them
+    // (test_scenery.cpp).
+    EXPECT_EQ(namesOf(w.colliders, 3), (std::vector<std::string>{"#Earth", "#Moon", "#Plaid"}));
+    EXPECT_EQ(namesOf(w.radarList, 2), (std::vector<std::string>{"#Earth", "#Moon"}));
     EXPECT_FLOAT_EQ(w.radarList[0]->radarColour()[1], 0.8f);
     EXPECT_EQ(w.targetId, -1);
     EXPECT_EQ(w.tractorId, -1);
@@ -326,8 +319,8 @@ TEST(WorldGeneration, JupiterSystem)
                   {"#Callisto", 7.209f, 6, 10.76f, 0, -451.92f, 4.5f, 0, true}});
     std::vector<std::string> bodies = {"#Jupiter", "#Io", "#Europa", "#Ganymede", "#Callisto"};
     EXPECT_EQ(namesOf(w.planets, w.planetCount), bodies);
-    EXPECT_EQ(namesOf(w.colliders, w.colliderCount), bodies);
-    EXPECT_EQ(namesOf(w.radarList, w.radarCount), bodies);
+    EXPECT_EQ(namesOf(w.colliders, 5), bodies);
+    EXPECT_EQ(namesOf(w.radarList, 5), bodies);
     EXPECT_FLOAT_EQ(w.radarList[0]->radarColour()[1], 0.6f);
 }
 

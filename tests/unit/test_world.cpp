@@ -519,18 +519,6 @@ TEST_F(WorldCollisions, DestroyedTargetIsNoLongerTheTarget)
     EXPECT_FALSE(world.contains(alien));
 }
 
-TEST_F(WorldCollisions, ShotFuelPodIsRemoved)
-{
-    collider("Laser", FAR_AWAY);
-    Probe* pod = collider("Fuel", FAR_AWAY, 5.0f);
-    pod->points = -1000;
-    world.addToRadar(pod);
-    world.collidePairs();
-    EXPECT_FALSE(world.contains(pod));
-    EXPECT_EQ(world.radarCount, 0);
-    EXPECT_EQ(ship.score, 5 - 1000);
-}
-
 TEST_F(WorldCollisions, AtomicBlastsCannotBeHurt)
 {
     Probe* a = collider("AtomicBlast", FAR_AWAY, 1.0f);

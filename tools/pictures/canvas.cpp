@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <png.h>
 
 void Canvas::blend(int x, int y, Colour c, float alpha)
 {
@@ -56,5 +57,30 @@ bool writePPM(const std::string& path, const Canvas& canvas)
     ok = (std::fclose(f) == 0) && ok;
     if (!ok)
         std::printf("cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool writePNG(const std::string& path, const Canvas& canvas, const std::vector<float>& alpha)
+{
+    if (alpha.size() != canvas.pixels.size()) {
+        std::printf("cannot write %s: alpha does not match the picture\n", path.c_str());
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(canvas.width);
+    image.height = png_uint_32(canvas.height);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> bytes(canvas.pixels.size() * 4);
+    for (size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const Colour& c = canvas.pixels[i];
+        bytes[4 * i] = toByte(c.r);
+        bytes[4 * i + 1] = toByte(c.g);
+        bytes[4 * i + 2] = toByte(c.b);
+        bytes[4 * i + 3] = toByte(alpha[i]);
+    }
+    bool ok = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+    if (!ok)
+        std::printf("cannot write %s: %s\n", path.c_str(), image.message);
     return ok;
 }

@@ -1,5 +1,5 @@
 // The picture every maker draws on: an RGB canvas of float colours, colour
-// arithmetic and binary PPM output.
+// arithmetic and binary PPM (and, for icons, PNG) output.
 #pragma once
 
 #include <string>
@@ -27,6 +27,11 @@ struct Canvas {
 // here: row 0 of the canvas (its top) ends up last in the file. Returns false
 // and prints a line when the file cannot be written.
 bool writePPM(const std::string& path, const Canvas& canvas);
+
+// Writes an RGBA PNG, top row first, with alpha (0..1) for each pixel in the
+// canvas's order: for the desktop icons, which need a transparent outside.
+// Returns false and prints a line when the file cannot be written.
+bool writePNG(const std::string& path, const Canvas& canvas, const std::vector<float>& alpha);
 
 Colour mix(Colour a, Colour b, float t);
 // Colour from 0..255 components, as designers write them.

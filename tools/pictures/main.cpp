@@ -1,5 +1,6 @@
 // Picture generator: writes every picture the game reads into <outdir>/ppm
-// and <outdir>/instrux. Usage: quoxpics <outdir> <fontdir>
+// and <outdir>/instrux, and the desktop icon into <outdir>/icons.
+// Usage: quoxpics <outdir> <fontdir>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     mkdir((out + "/instrux").c_str(), 0755);
     bool ok = makePages(out, fonts);
     ok = makeTextures(out, fonts) && ok;
+    ok = makeIcons(out, fonts) && ok;
     return ok ? 0 : 1;
 }

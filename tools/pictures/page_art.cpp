@@ -496,3 +496,38 @@ void drawMouse(Canvas& c, float cx, float cy, float s, int button)
         }
     }
 }
+
+// Lit from the upper left; the ground and clouds are noise at the title
+// page's grain, scaled with the picture.
+void planetLimb(Canvas& c, float cx, float cy, float r, float scale)
+{
+    const float lx = -0.55f, ly = -0.8f, lz = 0.25f;
+    const float air = 40.0f * scale;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r + air)
+                continue;
+            if (d > r) {
+                // Atmosphere glowing beyond the edge, strongest on the lit side.
+                float lit = std::max(0.0f, (dx * lx + dy * ly) / d);
+                float fall = 1.0f - (d - r) / air;
+                addLight(c, x, y, rgb(70, 150, 255), fall * fall * fall * (0.25f + 0.9f * lit));
+                continue;
+            }
+            float nx = dx / r, ny = dy / r, nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
+            float light = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+            float land = fractalNoise(x * (0.012f / scale), y * (0.03f / scale), 404u, 5);
+            float cloud = fractalNoise(x * (0.02f / scale), y * (0.06f / scale), 405u, 5);
+            Colour ground = land > 0.55f ? mix(rgb(40, 70, 35), rgb(120, 105, 70), (land - 0.55f) * 3.0f)
+                                         : mix(rgb(6, 22, 60), rgb(14, 50, 110), land / 0.55f);
+            if (cloud > 0.55f)
+                ground = mix(ground, rgb(235, 240, 250), std::min(1.0f, (cloud - 0.55f) * 3.0f));
+            Colour p = scaled(ground, 0.05f + 1.1f * light);
+            // Blue haze near the rim.
+            float rim = std::pow(1.0f - nz, 3.0f);
+            p = mix(p, rgb(90, 160, 255), rim * (0.3f + 0.7f * light));
+            c.at(x, y) = p;
+        }
+}

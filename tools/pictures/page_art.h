@@ -14,6 +14,10 @@ Colour litSurface(float nx, float ny, Colour base, float shine);
 void shadedBall(Canvas& c, float cx, float cy, float r, const std::function<Colour(float, float)>& surface,
                 float shine);
 
+// The edge of an Earth-like planet of radius r centred at (cx, cy), with its
+// atmosphere glowing beyond it. scale 1 is the title page's size.
+void planetLimb(Canvas& c, float cx, float cy, float r, float scale = 1.0f);
+
 void drawEgg(Canvas& c, float cx, float cy, float size);
 void drawEvilEye(Canvas& c, float cx, float cy, float size);
 void drawConic(Canvas& c, float cx, float cy, float size);

@@ -150,22 +150,25 @@ ChromeStyle blueChrome()
     return s;
 }
 
-void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style)
+void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style,
+                float scale)
 {
+    // Pads, blurs and offsets in pixels of the full-size titles, at least one.
+    auto px = [scale](int v) { return std::max(1, int(std::lround(float(v) * scale))); };
     int x = cx - font.width(text) / 2;
     float capTop = baseline - font.ascender() * 0.72f;
     float capHeight = baseline - capTop;
-    TextMask halo = makeTextMask(font, text, 30);
-    blurMask(halo.mask, 9, 3);
+    TextMask halo = makeTextMask(font, text, px(30));
+    blurMask(halo.mask, px(9), 3);
     Colour haloColour = style.halo;
     paintMask(c, halo, x, baseline, [haloColour](float, float) { return haloColour; }, style.haloStrength, true);
-    TextMask shadow = makeTextMask(font, text, 8);
-    blurMask(shadow.mask, 2, 2);
-    paintMask(c, shadow, x + 4, baseline + 5, [](float, float) { return Colour{0, 0, 0}; }, 0.9f, false);
-    TextMask edge = makeTextMask(font, text, 4);
-    blurMask(edge.mask, 1, 1);
+    TextMask shadow = makeTextMask(font, text, px(8));
+    blurMask(shadow.mask, px(2), 2);
+    paintMask(c, shadow, x + px(4), baseline + px(5), [](float, float) { return Colour{0, 0, 0}; }, 0.9f, false);
+    TextMask edge = makeTextMask(font, text, px(4));
+    blurMask(edge.mask, px(1), 1);
     paintMask(c, edge, x, baseline, [](float, float) { return rgb(10, 12, 30); }, 1.6f, false);
-    TextMask body = makeTextMask(font, text, 2);
+    TextMask body = makeTextMask(font, text, px(2));
     auto metal = [=](float, float y) {
         float t = (y - capTop) / capHeight;
         if (t < 0.52f)

@@ -66,6 +66,9 @@ struct ChromeStyle {
     Colour top, aboveHorizon, belowHorizon, bottom;
 };
 ChromeStyle blueChrome();
-void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style);
+// scale shrinks the halo, shadow and edge for lettering smaller than the
+// page titles (1 for those).
+void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::string& text, const ChromeStyle& style,
+                float scale = 1.0f);
 // A centred line that must fit the width.
 bool fitCentred(Canvas& c, const Font& font, int cx, int baseline, int width, const std::string& text, Colour colour);

@@ -1,0 +1,24 @@
+# The Debian package: `cpack -G DEB` in the build folder after a build, or
+# ./package.sh from the repository root, which also checks the result.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quox)
+set(CPACK_PACKAGE_VENDOR "Quox team")
+set(CPACK_PACKAGE_CONTACT "Quox team <quox@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D space-combat game in a planetary system")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The summary above is the first line; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Your ship is the camera: the mouse steers, the keys roll, speed up and brake,
+and three weapons sit on the mouse buttons. Every game takes place in a
+freshly generated Earth or Jupiter system with moons in orbit, fuel pods,
+treasure, and alien eggs that hatch into things that hunt you.")
+# The run-time libraries (libc, libstdc++, GL, GLU, freeglut) come from
+# dpkg-shlibdeps, as in any Debian package.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

@@ -1,0 +1,115 @@
+#include "platform/data_paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#ifndef QUOX_INSTALL_DATADIR
+#define QUOX_INSTALL_DATADIR "/usr/share/quox"
+#endif
+
+namespace {
+
+bool isDirectory(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Everything before the last '/', so "/usr/bin/quox" gives "/usr/bin" and
+// "/bin" gives "" (the root).
+std::string parentOf(const std::string& path)
+{
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string join(const std::string& dir, const std::string& name)
+{
+    return dir.empty() ? name : dir + "/" + name;
+}
+
+std::string programPath()
+{
+    std::vector<char> buffer(4096);
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0 || size_t(length) >= buffer.size() - 1)
+        return std::string();
+    return std::string(buffer.data(), size_t(length));
+}
+
+const char* homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry ? entry->pw_dir : nullptr;
+}
+
+// Like mkdir -p, private to the user as the XDG rules ask. Failures show
+// later, when the file itself cannot be written.
+void makeFolders(const std::string& path)
+{
+    for (std::string::size_type slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        if (slash == std::string::npos)
+            return;
+    }
+}
+
+}  // namespace
+
+DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& program, const char* xdgCacheHome,
+                            const char* home)
+{
+    DataPlaces places;
+    if (picturesInWorkingDir)
+        return places;
+
+    places.pictureDir = program.empty() ? std::string(QUOX_INSTALL_DATADIR)
+                                        : parentOf(parentOf(program)) + "/share/quox";
+    // A relative XDG_CACHE_HOME is invalid and is ignored, as the XDG rules say.
+    if (xdgCacheHome && xdgCacheHome[0] == '/')
+        places.cacheDir = withoutTrailingSlashes(xdgCacheHome) + "/quox";
+    else if (home && *home)
+        places.cacheDir = withoutTrailingSlashes(home) + "/.cache/quox";
+    // With no home at all the working directory is the one place left.
+    return places;
+}
+
+DataPlaces currentDataPlaces()
+{
+    bool local = isDirectory("instrux") || isDirectory("ppm");
+    if (local)
+        return DataPlaces();
+    return chooseDataPlaces(false, programPath(), std::getenv("XDG_CACHE_HOME"), homeFolder());
+}
+
+std::string picturePath(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/')
+        return name;
+    return join(currentDataPlaces().pictureDir, name);
+}
+
+std::string cachePath(const std::string& name)
+{
+    std::string dir = currentDataPlaces().cacheDir;
+    if (!dir.empty())
+        makeFolders(dir);
+    return join(dir, name);
+}

@@ -1,0 +1,110 @@
+#include "shell/command_line.h"
+
+#include "platform/data_paths.h"
+
+#include <cstring>
+
+#ifndef QUOX_VERSION
+#define QUOX_VERSION "unknown"
+#endif
+
+namespace {
+
+// The X options freeglut's glutInit takes, and whether each takes a value.
+struct GlutOption {
+    const char* name;
+    bool takesValue;
+};
+const GlutOption glutOptions[] = {
+    {"-display", true}, {"-geometry", true}, {"-direct", false}, {"-indirect", false},
+    {"-iconic", false}, {"-gldebug", false}, {"-sync", false},
+};
+
+const GlutOption* findGlutOption(const char* arg)
+{
+    for (const GlutOption& option : glutOptions)
+        if (std::strcmp(arg, option.name) == 0)
+            return &option;
+    return nullptr;
+}
+
+StartRequest complain(const std::string& line)
+{
+    StartRequest request;
+    request.action = StartAction::BAD_ARGUMENTS;
+    request.complaint = "quox: " + line;
+    return request;
+}
+
+std::string placeName(const std::string& dir)
+{
+    return dir.empty() ? "the working directory" : dir;
+}
+
+}  // namespace
+
+StartRequest readCommandLine(int argc, const char* const* argv)
+{
+    StartRequest request;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            request.action = StartAction::HELP;
+            return request;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            request.action = StartAction::VERSION;
+            return request;
+        }
+        if (const GlutOption* option = findGlutOption(arg)) {
+            if (option->takesValue && ++i >= argc)
+                return complain("option '" + std::string(arg) + "' needs a value");
+            continue;
+        }
+        if (arg[0] == '-')
+            return complain("unknown option '" + std::string(arg) + "'");
+        return complain("unexpected argument '" + std::string(arg) + "'");
+    }
+    return request;
+}
+
+std::string usageText(const DataPlaces& places)
+{
+    return "Usage: quox [--help | --version]\n"
+           "\n"
+           "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
+           "any key and tell the rest.\n"
+           "\n"
+           "Controls:\n"
+           "  e / j          start a game in the Earth / Jupiter system\n"
+           "  mouse          steer\n"
+           "  left button    fire the selected weapon\n"
+           "  right button   target the object under the crosshair\n"
+           "  1 / 2 / 3      particle beam / tractor beam / photon torpedo\n"
+           "  w / s          faster / slower\n"
+           "  a / d          roll left / right\n"
+           "  z              jump back a little\n"
+           "  r              back to the start position\n"
+           "  t              next target on the radar\n"
+           "  space          pause / resume\n"
+           "  i              instruction pages\n"
+           "  + / -          faster / slower game\n"
+           "  Esc            quit\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this text and exit\n"
+           "  --version      show the version and exit\n"
+           "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
+           "\n"
+           "Files:\n"
+           "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"
+           "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
+           "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
+           "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"
+           "program and keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox).\n";
+}
+
+std::string versionText()
+{
+    return std::string("Quox ") + QUOX_VERSION;
+}

@@ -1,0 +1,115 @@
+#include "platform/data_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(DataPaths, ChoiceFromTheFactsOfARun)
+{
+    struct Case {
+        const char* what;
+        bool picturesHere;
+        const char* program;
+        const char* xdg;
+        const char* home;
+        const char* pictureDir;
+        const char* cacheDir;
+    };
+    const Case cases[] = {
+        {"run from the build folder", true, "/work/build/quox", "/c", "/home/p", "", ""},
+        {"installed, XDG cache", false, "/usr/bin/quox", "/c", "/home/p", "/usr/share/quox", "/c/quox"},
+        {"any prefix", false, "/opt/q/bin/quox", "/c", "/home/p", "/opt/q/share/quox", "/c/quox"},
+        {"trailing slashes", false, "/usr/bin/quox", "/c//", "/home/p/", "/usr/share/quox", "/c/quox"},
+        {"no XDG cache", false, "/usr/bin/quox", nullptr, "/home/p", "/usr/share/quox", "/home/p/.cache/quox"},
+        {"empty XDG cache", false, "/usr/bin/quox", "", "/home/p", "/usr/share/quox", "/home/p/.cache/quox"},
+        {"relative XDG cache is ignored", false, "/usr/bin/quox", "cache", "/home/p", "/usr/share/quox",
+         "/home/p/.cache/quox"},
+        {"no home at all", false, "/usr/bin/quox", nullptr, nullptr, "/usr/share/quox", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataPlaces places = chooseDataPlaces(c.picturesHere, c.program, c.xdg, c.home);
+        EXPECT_EQ(places.pictureDir, c.pictureDir);
+        EXPECT_EQ(places.cacheDir, c.cacheDir);
+    }
+}
+
+TEST(DataPaths, UnknownProgramPathFallsBackToTheBuiltInShareFolder)
+{
+    DataPlaces places = chooseDataPlaces(false, "", "/c", "/home/p");
+    ASSERT_FALSE(places.pictureDir.empty());
+    EXPECT_EQ(places.pictureDir[0], '/');
+    EXPECT_EQ(fs::path(places.pictureDir).filename(), "quox");
+}
+
+// The real process: working directory and environment decide, and the cache
+// folder is made on demand.
+class DataPathsInAFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char buffer[PATH_MAX];
+        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+        startDir = buffer;
+        if (const char* xdg = std::getenv("XDG_CACHE_HOME"))
+            savedXdg = xdg;
+        root = fs::path(::testing::TempDir()) / ("quox_paths_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "start");
+        ASSERT_EQ(chdir((root / "start").c_str()), 0);
+        setenv("XDG_CACHE_HOME", (root / "xdg" / "deeper").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(startDir.c_str()), 0);
+        if (savedXdg.empty())
+            unsetenv("XDG_CACHE_HOME");
+        else
+            setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+        fs::remove_all(root);
+    }
+
+    std::string startDir;
+    std::string savedXdg;
+    fs::path root;
+};
+
+TEST_F(DataPathsInAFolder, ElsewhereCachesGoToTheXdgFolderMadeOnDemand)
+{
+    fs::path expected = root / "xdg" / "deeper" / "quox";
+    ASSERT_FALSE(fs::exists(root / "xdg"));
+    EXPECT_EQ(cachePath("Sphere.voxels"), (expected / "Sphere.voxels").string());
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_EQ((fs::status(expected).permissions() & fs::perms::all), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(root / "start"));
+}
+
+TEST_F(DataPathsInAFolder, ElsewherePicturesComeFromTheShareFolderBesideTheProgram)
+{
+    fs::path prefix = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    EXPECT_EQ(picturePath("instrux/title.ppm"), (prefix / "share" / "quox" / "instrux" / "title.ppm").string());
+    EXPECT_EQ(picturePath("/any/where.ppm"), "/any/where.ppm");
+}
+
+// Either picture folder here means a build folder (or a copy of one, or of
+// its ppm/ alone): names are used as given and caches stay here.
+TEST_F(DataPathsInAFolder, EitherPictureFolderHereMeansTheBuildFolder)
+{
+    for (const char* folder : {"instrux", "ppm"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directory(folder);
+        EXPECT_EQ(picturePath("ppm/gold.ppm"), "ppm/gold.ppm");
+        EXPECT_EQ(cachePath("Sphere.voxels"), "Sphere.voxels");
+        EXPECT_FALSE(fs::exists(root / "xdg"));
+        fs::remove(folder);
+    }
+    std::ofstream("ppm") << "a file, not a folder";
+    EXPECT_NE(picturePath("ppm/gold.ppm"), "ppm/gold.ppm");
+}
