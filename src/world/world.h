@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "entities/alien_world.h"
 #include "entities/target_registry.h"
 #include "geometry/vector.h"
 
@@ -20,9 +21,11 @@ class Ship;
 // refuses new entities: allocIds returns -1 and addEntity deletes what it
 // was given, so whoever creates entities must cope with a refusal.
 //
-// Entities see the World only as a TargetRegistry: whether an entity they
-// hold is still here (holds). Everything else goes from the World down.
-class World : public TargetRegistry {
+// Entities see the World only through two narrow interfaces: as a
+// TargetRegistry (whether an entity they hold is still here) and, for the
+// aliens, as an AlienWorld (the ship's offset, random places, their shots
+// and hatchlings). Everything else goes from the World down.
+class World : public TargetRegistry, public AlienWorld {
 public:
     static constexpr int MAX_ENTITIES = 128;
     static constexpr int TEXTURE_SLOTS = 32;
@@ -34,7 +37,7 @@ public:
     // An empty world without textures or universe, for code that fills it
     // itself (the tests do).
     explicit World(Ship* ship);
-    ~World();
+    ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -53,8 +56,8 @@ public:
 
     // Queries (world.cpp).
     Vector positionOf(int id) const;
-    Vector offsetToShip(const Entity* e) const;
-    Vector randomPosition() const;
+    Vector offsetToShip(const Entity* e) const override;
+    Vector randomPosition() const override;
     Entity* target() const;
     void setTarget(const Entity* e);
     void setTargetId(int id);
@@ -88,9 +91,11 @@ public:
     void fireLaser(Vector direction);
     void fireTorpedo(int id, Vector direction);
     void locate(Entity* entity);      // puts a Selector on the entity
-    void fireAlienShot(Vector origin, Vector direction);
-    void dropSpam(Vector position);
-    void hatch(Entity* egg);
+    // The aliens' fire and hatching: a full world makes nothing, and an egg
+    // it cannot hatch stays as it was (aliens.cpp, hatching.cpp).
+    void fireAlienShot(Vector origin, Vector direction) override;
+    void dropSpam(Vector position) override;
+    bool hatch(Entity* egg) override;
     static void buildPrototypes(bool lowDetail);
 
     // Textures (textures.cpp).

@@ -38,10 +38,14 @@ struct Group {
     const char* name;
 };
 
-// The groups of both universes up to the treasures, in id order.
+// The groups of both universes up to the treasures, in id order. The eggs
+// between the fuel pods and the treasures are the aliens' (their own tests
+// look at them closely); here they only hold their place.
+constexpr int EGGS = 12;
 std::vector<Group> scatteredGroups(int first)
 {
-    std::vector<Group> groups = {{0, 6, "Flag"}, {0, 6, "Billboard"}, {0, 16, "Can"}, {0, 2, "Fuel"}, {0, 6, "Treasure"}};
+    std::vector<Group> groups = {{0, 6, "Flag"}, {0, 6, "Billboard"}, {0, 16, "Can"}, {0, 2, "Fuel"},
+                                 {0, EGGS, "Egg"}, {0, 6, "Treasure"}};
     for (Group& g : groups) {
         g.first = first;
         first += g.count;
@@ -151,7 +155,8 @@ void expectScattered(int firstId, int bodies)
             }
         }
     }
-    EXPECT_EQ(w.colliderCount, bodies + solidFlags + 6 + 16 + 2 + 6);
+    // The spiky alien and the spam bot follow the treasures.
+    EXPECT_EQ(w.colliderCount, bodies + solidFlags + 6 + 16 + 2 + EGGS + 6 + 2);
 }
 
 }  // namespace
@@ -161,8 +166,8 @@ TEST(Scenery, EarthUniverseScattersItsGroupsInOrder)
 {
     startGame(0);
     expectScattered(4, 3);
-    EXPECT_EQ(world->entityCount, 40);
-    ASSERT_EQ(world->radarCount, 4);
+    EXPECT_EQ(world->entityCount, 54);
+    ASSERT_EQ(world->radarCount, 6);   // and the spiky alien and the spam bot
     EXPECT_EQ(world->radarList[2], world->entities[32]);
     EXPECT_EQ(world->radarList[3], world->entities[33]);
     EXPECT_EQ(world->radarToId(2), 32);
@@ -174,8 +179,8 @@ TEST(Scenery, JupiterUniverseScattersItsGroupsInOrder)
 {
     startGame(1);
     expectScattered(6, 5);
-    EXPECT_EQ(world->entityCount, 42);
-    ASSERT_EQ(world->radarCount, 7);
+    EXPECT_EQ(world->entityCount, 56);
+    ASSERT_EQ(world->radarCount, 9);
     EXPECT_EQ(world->radarToId(5), 34);
     EXPECT_EQ(world->radarToId(6), 35);
     releaseGame();
@@ -225,6 +230,10 @@ TEST(Scenery, RandomDrawsFollowTheTable)
     for (int i = 0; i < 2; ++i, ++id) {
         skip(8 * 3);   // the rings: a tilt axis, an angle and a turning speed each
         expectPlace(w.entities[id], "fuel pod");
+    }
+    for (int i = 0; i < EGGS; ++i, ++id) {
+        skip(1);   // how many pulses it takes to hatch
+        expectPlace(w.entities[id], "egg");
     }
     for (int i = 0; i < 6; ++i, ++id) {
         const int r = std::rand() % 2;
