@@ -1,20 +1,32 @@
-// Counts the program's heap allocations by replacing the global operator
-// new. Include this in exactly one source file of a program; anything in it
-// may then read allocationCount() before and after the code it watches.
+// Counts the program's own heap allocations by replacing the global operator
+// new and delete: how many were made, and how many bytes are still held.
+// What the C library's malloc gives the GL driver is not counted, so the
+// figures are the game's alone. Include this in exactly one source file of
+// a program; anything in it may then read the counters before and after the
+// code it watches.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace countAllocations {
 inline std::atomic<std::size_t> count{0};
+inline std::atomic<std::ptrdiff_t> liveBytes{0};
 }
 
 inline std::size_t allocationCount()
 {
     return countAllocations::count.load(std::memory_order_relaxed);
+}
+
+// Bytes allocated with new and not yet deleted (as the allocator rounds
+// them).
+inline std::ptrdiff_t bytesInUse()
+{
+    return countAllocations::liveBytes.load(std::memory_order_relaxed);
 }
 
 // Kept out of line: the compiler must not see malloc and free paired with
@@ -23,10 +35,12 @@ inline std::size_t allocationCount()
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new(std::size_t size)
 {
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
     countAllocations::count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    countAllocations::liveBytes.fetch_add(std::ptrdiff_t(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new[](std::size_t size)
@@ -36,20 +50,23 @@ COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new[](std::size_t size)
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p) noexcept
 {
+    if (!p)
+        return;
+    countAllocations::liveBytes.fetch_sub(std::ptrdiff_t(malloc_usable_size(p)), std::memory_order_relaxed);
     std::free(p);
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    operator delete(p);
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    operator delete(p);
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    operator delete(p);
 }
