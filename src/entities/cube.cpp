@@ -38,6 +38,18 @@ void Cube::emitFaces()
     glEnd();
 }
 
+void Cube::emitFacesAt(float x, float y, float z, float half)
+{
+    for (const CubeFace& face : FACES) {
+        glNormal3fv(face.normal);
+        for (int k = 0; k < 4; ++k) {
+            const float* c = face.corners[k];
+            glTexCoord2fv(TEXTURE_POINTS[k]);
+            glVertex3f(x + half * c[0], y + half * c[1], z + half * c[2]);
+        }
+    }
+}
+
 unsigned int Cube::list()
 {
     if (cubeList == 0) {

@@ -15,6 +15,9 @@ public:
     // The six faces of the cube from -1 to 1 with normals and texture
     // points, for anyone compiling a cube list of their own.
     static void emitFaces();
+    // The same faces, centred on (x, y, z) with half-edge `half`, inside a
+    // glBegin(GL_QUADS) of the caller's: many cubes in one batch.
+    static void emitFacesAt(float x, float y, float z, float half);
     static unsigned int list();
 
     float size;

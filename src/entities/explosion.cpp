@@ -22,8 +22,6 @@ constexpr float INNER_SHARE = 0.85f;
 
 Explosion::Explosion(const VoxelMap& map)
 {
-    // The cubes share the plain cube's list.
-    Cube::list();
     fragments.reserve(map.count());
     for (int x = 0; x < VoxelMap::SIZE; ++x)
         for (int y = 0; y < VoxelMap::SIZE; ++y)
@@ -43,24 +41,29 @@ Explosion::Explosion(const VoxelMap& map)
             }
 }
 
+// Every call is a step: the cubes move on, then all of them are drawn in
+// one batch, each placed by its own corners (a matrix and a list call per
+// cube made thousands of draws of six faces each). Debris is never picked: a
+// selection pass gets nothing from it, since geometry between begin and end
+// in selection mode costs the GL driver a buffer every time.
 void Explosion::draw()
 {
     scale *= SHRINK;
-    const float size = FRAGMENT_SIZE * scale;
-    const unsigned int list = Cube::list();
-    glMatrixMode(GL_MODELVIEW);
-    glColor4f(1, 1, 1, 0.8f);
-    for (Fragment& f : fragments) {
-        glPushMatrix();
+    for (Fragment& f : fragments)
         for (int a = 0; a < 3; ++a) {
             f.position[a] += f.velocity[a];
             f.velocity[a] *= SPEED_UP;
         }
-        glTranslatef(f.position[0], f.position[1], f.position[2]);
-        glScalef(size, size, size);
-        glCallList(list);
-        glPopMatrix();
-    }
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER)
+        return;
+    const float size = FRAGMENT_SIZE * scale;
+    glColor4f(1, 1, 1, 0.8f);
+    glBegin(GL_QUADS);
+    for (const Fragment& f : fragments)
+        Cube::emitFacesAt(f.position[0], f.position[1], f.position[2], size);
+    glEnd();
 }
 
 AtomicBlast::AtomicBlast(float radius)
