@@ -184,16 +184,18 @@ void Radar::drawBlips(bool picking)
     GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
     GLint depthWas = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthWas);
-    glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     // Two entries in one patch draw the same list twice; equal depth lets
     // the later one show on top.
     glDepthFunc(GL_LEQUAL);
     if (!picking) {
+        // The globe is opaque: blending its lines would only cost time.
+        glDisable(GL_BLEND);
         glColor4fv(scopeColour.data());
         glCallList(scopeList);
         refreshBlips();
     }
+    glEnable(GL_BLEND);
     for (int i = 0; i < blipCount; ++i) {
         const RadarBlip& blip = blips[i];
         if (picking)
