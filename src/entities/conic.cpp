@@ -82,7 +82,7 @@ void Conic::buildOnce()
     }
     glEndList();
     // The list turns the matrix; every look of the scan starts afresh.
-    conicMap = new VoxelMap("Conic.voxels", "Conic", [] {
+    conicMap = VoxelMap::forShape("Conic", [] {
         glPushMatrix();
         glCallList(conicList);
         glPopMatrix();

@@ -78,7 +78,7 @@ void Eggshell::buildOnce()
     }
     glEnd();
     glEndList();
-    eggMap = new VoxelMap("Eggshell.voxels", "Eggshell", [] { glCallList(eggList); });
+    eggMap = VoxelMap::forShape("Eggshell", [] { glCallList(eggList); });
 }
 
 unsigned int Eggshell::shapeList()

@@ -86,7 +86,7 @@ void EvilEye::buildOnce()
     compile(faceList, face, 1);
     compile(faceList + 1, sides, 2);
     compile(faceList + 2, base, 1);
-    eyeMap = new VoxelMap("EvilEye.voxels", "EvilEye", [] {
+    eyeMap = VoxelMap::forShape("EvilEye", [] {
         for (unsigned int list = faceList; list < faceList + 3; ++list)
             glCallList(list);
     });

@@ -47,7 +47,7 @@ void Spiky::buildOnce()
         return;
     built = true;
     bodyList = buildDodecahedron();
-    spikyMap = new VoxelMap("Spiky.voxels", "Spiky", [this] { drawShape(); });
+    spikyMap = VoxelMap::forShape("Spiky", [this] { drawShape(); });
 }
 
 Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)
