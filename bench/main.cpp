@@ -359,13 +359,11 @@ int checkBudgets()
     constexpr int ATTEMPTS = 3;
     constexpr int ROUNDS = 25;
     for (int i = 0; i < int(std::size(scenes)); ++i) {
-        FrameFigures best;
-        for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        FrameFigures best = measureScene(scenes[i], ROUNDS);
+        for (int attempt = 1; attempt < ATTEMPTS && best.ratio() > scenes[i].budget; ++attempt) {
             FrameFigures f = measureScene(scenes[i], ROUNDS);
             if (f.ratio() < best.ratio())
                 best = f;
-            if (best.ratio() <= scenes[i].budget)
-                break;
         }
         figures.frames[i] = best;
         figures.framesMeasured[i] = true;
