@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The universe left to itself at game delay 0: the spiky alien and the spam
-# bot show on the radar from the start, eggs wake and hatch into creatures
-# that join the radar in their colours, the game keeps ticking the whole
-# time, and Escape ends it cleanly.
+# The universe left to itself at a short game delay and then at delay 0:
+# the spiky alien and the spam bot show on the radar from the start, eggs
+# wake and hatch into creatures that join the radar in their colours, the
+# game keeps ticking the whole time, and Escape ends it cleanly.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
 
@@ -24,7 +24,11 @@ check "the spiky alien (yellow) and the spam bot (red) are on the radar" poll_un
 check "no hatched creature is on the radar yet" \
   [ "$(blips "$shot" EYE)" -eq 0 -a "$(blips "$shot" CONIC)" -eq 0 -a "$(blips "$shot" EGG)" -eq 0 ]
 
-set_delay_zero
+# The hatching is watched at a delay of 5 ms: at delay 0 the ticks run as
+# fast as the machine allows, tens of thousands between two looks at the
+# radar, and the count at the hatch would say nothing.
+pointer_to 300 300
+for i in 1 2 3 4; do xdotool key plus; done
 started=$SECONDS
 ticks_at_start=$(count_lines '^tick$')
 
@@ -48,6 +52,7 @@ check "an egg hatched ($HATCHED) within the ticks the eggs' chances allow: $tick
 
 # Ticking on at delay 0 until the run has lasted its time: every stretch of
 # a few seconds brings new ticks.
+set_delay_zero
 more_ticks_than() { [ "$(count_lines '^tick$')" -gt "$1" ]; }
 stalled=0
 while [ $((SECONDS - started)) -lt "$RUN_SECONDS" ]; do
