@@ -38,9 +38,17 @@ void Cube::emitFaces()
     glEnd();
 }
 
-void Cube::emitFacesAt(float x, float y, float z, float half)
+void Cube::emitFacesAt(float x, float y, float z, float half, const float* eye)
 {
     for (const CubeFace& face : FACES) {
+        if (eye) {
+            // The face's plane seen from the eye: from behind or edge on, it
+            // shows nothing.
+            const float* n = face.normal;
+            const float toEye = n[0] * (eye[0] - x) + n[1] * (eye[1] - y) + n[2] * (eye[2] - z) - half;
+            if (!(toEye > 0.0f))
+                continue;
+        }
         glNormal3fv(face.normal);
         for (int k = 0; k < 4; ++k) {
             const float* c = face.corners[k];

@@ -16,8 +16,10 @@ public:
     // points, for anyone compiling a cube list of their own.
     static void emitFaces();
     // The same faces, centred on (x, y, z) with half-edge `half`, inside a
-    // glBegin(GL_QUADS) of the caller's: many cubes in one batch.
-    static void emitFacesAt(float x, float y, float z, float half);
+    // glBegin(GL_QUADS) of the caller's: many cubes in one batch. Given the
+    // eye's place in the same model space, only the faces turned towards it
+    // are sent (those the GL would keep with back faces culled).
+    static void emitFacesAt(float x, float y, float z, float half, const float* eye = nullptr);
     static unsigned int list();
 
     float size;

@@ -18,6 +18,32 @@ constexpr int BLAST_LIFETIME = 200;
 constexpr float BLAST_GROWTH = 1.05f;
 constexpr float INNER_SHARE = 0.85f;
 
+// Where the eye is in the space the current modelview matrix draws in, for
+// a matrix that keeps the faces' winding (culling turns over with a mirror).
+// False when the matrix mirrors or cannot be inverted, or the GL culls
+// anything but back faces wound the usual way.
+bool eyeInModelSpace(float eye[3])
+{
+    GLint cullFace = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    if (cullFace != GL_BACK || frontFace != GL_CCW)
+        return false;
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    // The eye sits at the origin of eye space: solve A x + t = 0 for the
+    // upper 3 x 3 part A and the translation t.
+    const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6], k = m[10];
+    const double det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+    if (!(det > 0.0))
+        return false;
+    const double tx = -m[12], ty = -m[13], tz = -m[14];
+    eye[0] = float(((e * k - f * h) * tx - (b * k - c * h) * ty + (b * f - c * e) * tz) / det);
+    eye[1] = float((-(d * k - f * g) * tx + (a * k - c * g) * ty - (a * f - c * d) * tz) / det);
+    eye[2] = float(((d * h - e * g) * tx - (a * h - b * g) * ty + (a * e - b * d) * tz) / det);
+    return true;
+}
+
 }  // namespace
 
 Explosion::Explosion(const VoxelMap& map)
@@ -59,10 +85,14 @@ void Explosion::draw()
     if (mode != GL_RENDER)
         return;
     const float size = FRAGMENT_SIZE * scale;
+    // With back faces culled (and the usual winding) only the faces turned
+    // to the eye can show: the others are not sent at all.
+    float eye[3];
+    const bool cullBack = glIsEnabled(GL_CULL_FACE) && eyeInModelSpace(eye);
     glColor4f(1, 1, 1, 0.8f);
     glBegin(GL_QUADS);
     for (const Fragment& f : fragments)
-        Cube::emitFacesAt(f.position[0], f.position[1], f.position[2], size);
+        Cube::emitFacesAt(f.position[0], f.position[1], f.position[2], size, cullBack ? eye : nullptr);
     glEnd();
 }
 
