@@ -42,25 +42,24 @@ void capVertex(float theta, float z)
 }
 
 // The wire globe: the 24 meridians from pole to pole and the 11 circles of
-// latitude between the bands, each line drawn once. (Outlining the globe's
-// quads drew every shared edge twice, at a good part of a frame's cost.)
+// latitude between the bands, every segment once and all in one batch.
+// (Outlining the globe's quads drew every shared edge twice, at a good part
+// of a frame's cost.)
 void buildScope(unsigned int list)
 {
+    auto segment = [](float phi0, float theta0, float phi1, float theta1) {
+        globeVertex(phi0, theta0);
+        globeVertex(phi1, theta1);
+    };
     glNewList(list, GL_COMPILE);
-    for (int j = -12; j < 12; ++j) {
-        glBegin(GL_LINE_STRIP);
-        glVertex3f(0.0f, 0.0f, 1.0f);
-        for (int b = 1; b < Radar::BANDS; ++b)
-            globeVertex(b * STEP, j * STEP);
-        glVertex3f(0.0f, 0.0f, -1.0f);
-        glEnd();
-    }
-    for (int b = 1; b < Radar::BANDS; ++b) {
-        glBegin(GL_LINE_LOOP);
+    glBegin(GL_LINES);
+    for (int j = -12; j < 12; ++j)
+        for (int b = 0; b < Radar::BANDS; ++b)
+            segment(b * STEP, j * STEP, (b + 1) * STEP, j * STEP);
+    for (int b = 1; b < Radar::BANDS; ++b)
         for (int j = -12; j < 12; ++j)
-            globeVertex(b * STEP, j * STEP);
-        glEnd();
-    }
+            segment(b * STEP, j * STEP, b * STEP, (j + 1) * STEP);
+    glEnd();
     glEndList();
 }
 
@@ -185,16 +184,18 @@ void Radar::drawBlips(bool picking)
     GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
     GLint depthWas = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthWas);
-    glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     // Two entries in one patch draw the same list twice; equal depth lets
     // the later one show on top.
     glDepthFunc(GL_LEQUAL);
     if (!picking) {
+        // The globe is opaque: blending its lines would only cost time.
+        glDisable(GL_BLEND);
         glColor4fv(scopeColour.data());
         glCallList(scopeList);
         refreshBlips();
     }
+    glEnable(GL_BLEND);
     for (int i = 0; i < blipCount; ++i) {
         const RadarBlip& blip = blips[i];
         if (picking)
@@ -210,7 +211,9 @@ void Radar::drawBlips(bool picking)
         glDisable(GL_BLEND);
     if (cullWas)
         glEnable(GL_CULL_FACE);
-    glFlush();
+    // No flush here: the swap at the end of the frame flushes. One in the
+    // middle made the software rasteriser finish the half-drawn frame and
+    // then start over on the rest.
 }
 
 int Radar::cycleSelection()

@@ -109,6 +109,7 @@ public:
 
     int targetId = -1;
     int tractorId = -1;
+    bool skipOutOfView = true;        // draw skips what the view cannot show
     bool gameOver = false;
     bool lowDetail = true;
     float extent[3] = {250.0f, 250.0f, 250.0f};
