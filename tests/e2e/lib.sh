@@ -26,7 +26,8 @@ E2E_T0=${EPOCHREALTIME/./}
 E2E_ORIGIN=-1
 
 # On failure (or with E2E_KEEP set) the screenshots, as PNG, and both logs
-# are kept in /tmp/quox-e2e-failed-<test> (or -kept-<test>).
+# are kept in /tmp/quox-e2e-failed-<test>-<checkout> (or -kept-), the name of
+# the checkout keeping apart the runs of several on one machine.
 cleanup() {
   if game_running; then
     kill "$E2E_PID" 2>/dev/null
@@ -45,7 +46,7 @@ cleanup() {
 }
 keep_output() {
   local keep shot
-  keep=/tmp/quox-e2e-$1-$(basename "$0" .sh)
+  keep=/tmp/quox-e2e-$1-$(basename "$0" .sh)-$(basename "$(dirname "$E2E_BUILD")")
   rm -rf "$keep"; mkdir -p "$keep"; cp "$E2E_LOG" "$E2E_ERR" "$keep"/ 2>/dev/null
   for shot in "$E2E_DIR"/*.xwd; do
     [ -e "$shot" ] && convert "$shot" "$keep/$(basename "$shot" .xwd).png"
