@@ -22,7 +22,15 @@ score_yellow() { colour_fraction "$1" 640 305 160 35 '#ffff00'; }
 message_sig() { region_signature "$1" 60 490 480 40; }
 readout_sig() { region_signature "$1" 640 160 160 100; }
 crosshair_green() { colour_fraction "$1" 285 285 30 30 '#00ff00' 35%; }
-play_again_shown() { greater "$(colour_fraction "$1" 140 495 90 30 '#ffff00')" 0.01; }
+# Game over: the play-again line on the message row (only it and the
+# refuelling message reach this far left; the refuelling message also
+# reaches far right) under the game-over picture's warm title.
+game_over_shown() {
+  greater "$(colour_fraction "$1" 140 495 90 30 '#ffff00')" 0.01 &&
+    ! greater "$(colour_fraction "$1" 410 495 80 30 '#ffff00')" 0.005 &&
+    greater "$(convert "$1" -crop "380x60+$((200 + E2E_ORIGIN))+$((105 + E2E_ORIGIN))" +repage -alpha off \
+      -fx "(r>0.8 && b<0.6) ? 1 : 0" -format "%[fx:mean]" info:)" 0.1
+}
 # Radar pixels in Jupiter's orange (green about 0.6 of red; the spam bot's
 # red and its blends with the radar's green have less).
 orange_blips() {
@@ -141,7 +149,9 @@ for i in 1 2 3 4; do
   read -r n dx dy <<<"$(lit_in_view "$(screenshot moon_$i)")"
   echo "moon $i: $n pixels at $dx $dy"
   [ "$n" -lt 1000 ] && break
-  if awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x * x + y * y < 100) }'; then centred=yes; break; fi
+  # Well inside the disc (some 38 pixels in radius from here): the pick in the
+  # middle hits it.
+  if awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x * x + y * y < 400) }'; then centred=yes; break; fi
   turn "$(awk -v x="$dx" -v f=$FOCAL 'BEGIN { print atan2(x, f) * 57.29578 }')" \
        "$(awk -v y="$dy" -v f=$FOCAL 'BEGIN { print -atan2(y, f) * 57.29578 }')"
 done
@@ -189,11 +199,11 @@ progress
 # --- Crash into the Earth until the hull is gone.
 over=no
 for i in 1 2 3 4 5; do
-  if play_again_shown "$SHOT"; then over=yes; break; fi
+  if game_over_shown "$SHOT"; then over=yes; break; fi
   hull=$(hull_fill "$SHOT")
   xdotool key r
   shot_until 20 crash_$i below hull_fill "$(plus "$hull" -0.15)" || break
-  if shot_until 5 over_$i play_again_shown; then over=yes; break; fi
+  if shot_until 5 over_$i game_over_shown; then over=yes; break; fi
 done
 check "the ship is lost: game over" [ "$over" = yes ]
 check "the game-over picture shows" greater "$(region_mean "$SHOT" 190 10 400 280)" 0.12
