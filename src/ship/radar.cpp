@@ -113,8 +113,11 @@ Radar::Radar(World* world) : world(world), scopeColour(0.0f, 0.8f, 0.0f, 1.0f)
 {
     title = caption(TITLE_TEXT, TITLE_BASELINE, 0);
     status = caption(STATUS_TEXT, STATUS_BASELINE, STATUS_DURATION);
-    scopeList = glGenLists(1);
-    buildScope(scopeList);
+    if (!scopeList) {
+        scopeList = glGenLists(1);
+        if (scopeList)
+            buildScope(scopeList);
+    }
     sectorBase = glGenLists(PATCHES);
     for (int b = 0; b < BANDS; ++b)
         for (int m = 0; m < SECTORS; ++m)
@@ -124,8 +127,6 @@ Radar::Radar(World* world) : world(world), scopeColour(0.0f, 0.8f, 0.0f, 1.0f)
 Radar::~Radar()
 {
     // A failed glGenLists gave 0; deleting from 0 on would hit other lists.
-    if (scopeList)
-        glDeleteLists(scopeList, 1);
     if (sectorBase)
         glDeleteLists(sectorBase, PATCHES);
 }

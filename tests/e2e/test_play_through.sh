@@ -3,7 +3,9 @@
 # flies, fires all three weapons, picks targets with 't' and the right
 # button, pulls a fuel pod in with the tractor beam, shoots the Moon to
 # pieces, crashes into the Earth until the ship is lost; then a Jupiter game
-# builds nothing twice, and Escape ends the run cleanly. Every step is
+# builds nothing twice, and Escape ends the run cleanly. The pickup comes
+# first, while the eggs are still eggs: a long hunt later on may meet
+# hatched aliens that shoot the ship down. Every step is
 # checked against the console and the screen as they were before it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
@@ -113,6 +115,29 @@ before=$(readout_yellow "$SHOT")
 xdotool key t
 check "'t' picks a target and the panel reads it out" shot_until 20 t_target above readout_yellow "$(plus "$before" 0.01)"
 
+# --- A pickup: 't' steps through the radar list to a fuel pod (its blip
+# turns pure white); the ship flies there and the tractor beam pulls the
+# pod in, filling the fuel gauge.
+selected=no
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool key t
+  ticks_pass 3
+  read -r n bx by <<<"$(radar_blip "$(screenshot select_$i)")"
+  if [ "$n" -gt 0 ]; then selected=yes; break; fi
+done
+check "'t' selects a fuel pod on the radar" [ "$selected" = yes ]
+progress
+fuel_before=$(fuel_width "$(screenshot pod_selected)")
+check "the ship finds the fuel pod and turns onto it" reach_fuel_pod 40 40 2
+# The pointer stays where the last turn left it: moving it would turn the
+# ship. The held button brings it back to the middle.
+xdotool key 2
+ticks_pass 2
+xdotool mousedown 1
+check "the tractor beam pulls the pod in and the fuel gauge fills" \
+  shot_until 30 pulled above fuel_width "$(plus "$fuel_before" 0.15)"
+xdotool mouseup 1
+
 progress
 # --- 'r' puts the ship back at the origin, inside the Earth: a crash.
 before_hull=$(hull_fill "$SHOT"); before_msg=$(message_sig "$SHOT")
@@ -143,7 +168,9 @@ for i in 1 2 3 4; do
   read -r n dx dy <<<"$(lit_in_view "$(screenshot moon_$i)")"
   echo "moon $i: $n pixels at $dx $dy"
   [ "$n" -lt 1000 ] && break
-  if awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x * x + y * y < 100) }'; then centred=yes; break; fi
+  # Well inside the disc (some 38 pixels in radius from here): the pick in the
+  # middle hits it.
+  if awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x * x + y * y < 400) }'; then centred=yes; break; fi
   turn "$(awk -v x="$dx" -v f=$FOCAL 'BEGIN { print atan2(x, f) * 57.29578 }')" \
        "$(awk -v y="$dy" -v f=$FOCAL 'BEGIN { print -atan2(y, f) * 57.29578 }')"
 done
@@ -162,31 +189,6 @@ red_label() { # PNG: pixels of the red points label over fresh debris
 red_before=$(red_label "$SHOT")
 check "the Moon is destroyed: the score drops below zero" shot_until 30 moon_destroyed above score_yellow "$(plus "$score_before" 0.02)"
 check "... and it bursts into debris under its points" shot_until 10 moon_debris above red_label "$(plus "$red_before" 40)"
-progress
-
-# --- A pickup: 't' steps through the radar list to a fuel pod (its blip
-# turns pure white); the ship flies there and the tractor beam pulls the
-# pod in, filling the fuel gauge.
-selected=no
-for i in 1 2 3 4 5 6 7 8; do
-  xdotool key t
-  ticks_pass 3
-  read -r n bx by <<<"$(radar_blip "$(screenshot select_$i)")"
-  if [ "$n" -gt 0 ]; then selected=yes; break; fi
-done
-check "'t' selects a fuel pod on the radar" [ "$selected" = yes ]
-progress
-fuel_before=$(fuel_width "$(screenshot pod_selected)")
-check "the ship finds the fuel pod and turns onto it" reach_fuel_pod 40 40 2
-# The pointer stays where the last turn left it: moving it would turn the
-# ship. The held button brings it back to the middle.
-xdotool key 2
-ticks_pass 2
-xdotool mousedown 1
-check "the tractor beam pulls the pod in and the fuel gauge fills" \
-  shot_until 30 pulled above fuel_width "$(plus "$fuel_before" 0.15)"
-xdotool mouseup 1
-
 progress
 # --- Crash into the Earth until the hull is gone.
 over=no

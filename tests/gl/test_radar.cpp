@@ -474,25 +474,29 @@ TEST(RadarPicking, PicksBlipsByIndex)
     EXPECT_EQ(s.radar->blipCount, static_cast<int>(litCases.size()));
 }
 
+// Each radar's patches go with it; the wire globe is built once and shared.
 TEST(RadarLifetime, TwentyRadarsReleaseTheirLists)
 {
     Ship ship;
     World world(&ship);
     std::vector<unsigned int> released;
+    unsigned int globe = 0;
     for (int game = 0; game < 20; ++game) {
         auto radar = std::make_unique<Radar>(&world);
-        ASSERT_TRUE(glIsList(radar->scopeList));
+        ASSERT_TRUE(glIsList(Radar::scopeList));
+        if (game == 0)
+            globe = Radar::scopeList;
+        EXPECT_EQ(Radar::scopeList, globe) << "one globe for the run";
         for (int k : {0, 1, 143, 287})
             ASSERT_TRUE(glIsList(radar->sectorBase + k)) << k;
         for (unsigned int list : released)
-            EXPECT_TRUE(list == radar->scopeList ||
-                        (list >= radar->sectorBase && list < radar->sectorBase + 288) ||
-                        !glIsList(list))
+            EXPECT_TRUE((list >= radar->sectorBase && list < radar->sectorBase + 288) || !glIsList(list))
                 << "list " << list << " of an earlier radar is still there";
-        released = {radar->scopeList, radar->sectorBase, radar->sectorBase + 287};
+        released = {radar->sectorBase, radar->sectorBase + 287};
         radar.reset();
         for (unsigned int list : released)
             EXPECT_FALSE(glIsList(list)) << list;
+        EXPECT_TRUE(glIsList(globe));
     }
 }
 

@@ -226,32 +226,28 @@ void expectUniverse(int variant, int entities, int radarEntries, int colliderBas
 
 }  // namespace
 
-// Earth 0, Moon 1, stars 2, plaid ball 3, flags 4-9, billboards 10-15, cans
-// 16-31, fuel pods 32-33, eggs 34-45, treasures 46-51, spiky alien 52, spam
-// bot 53. Over a few seeds both kinds of flag and treasure turn up.
-TEST(Scenery, EarthUniverseHoldsItsTableInOrder)
+// Earth system: Earth 0, Moon 1, stars 2, plaid ball 3, flags 4-9,
+// billboards 10-15, cans 16-31, fuel pods 32-33, eggs 34-45, treasures
+// 46-51, spiky alien 52, spam bot 53. Jupiter system: stars 0, Jupiter and
+// its four moons 1-5, then the same groups from id 6 to the spam bot at 55.
+// Over a few seeds both kinds of flag and treasure turn up.
+TEST(Scenery, EachUniverseHoldsItsTableInOrder)
 {
-    for (unsigned seed = 1; seed <= 4; ++seed) {
-        startGame(0, seed);
-        expectUniverse(0, 54, 6, 47);
-        expectScenery(0);
-        EXPECT_EQ(world->radarToId(2), 32);
-        EXPECT_EQ(world->radarToId(5), 53);
-        releaseGame();
-    }
-}
-
-// Stars 0, Jupiter and its four moons 1-5, then the same groups from id 6
-// to the spam bot at 55.
-TEST(Scenery, JupiterUniverseHoldsItsTableInOrder)
-{
-    for (unsigned seed = 1; seed <= 4; ++seed) {
-        startGame(1, seed);
-        expectUniverse(1, 56, 9, 49);
-        expectScenery(1);
-        EXPECT_EQ(world->radarToId(5), 34);
-        EXPECT_EQ(world->radarToId(8), 55);
-        releaseGame();
+    struct Case {
+        int variant, entities, radarEntries, colliderBase;
+        int firstPodBlip, firstPodId;   // the fuel pods on the radar
+        int lastBlip, spamBotId;        // the spam bot closes the radar list
+    };
+    for (const Case& c : {Case{0, 54, 6, 47, 2, 32, 5, 53}, Case{1, 56, 9, 49, 5, 34, 8, 55}}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "variant " << c.variant << " seed " << seed);
+            startGame(c.variant, seed);
+            expectUniverse(c.variant, c.entities, c.radarEntries, c.colliderBase);
+            expectScenery(c.variant);
+            EXPECT_EQ(world->radarToId(c.firstPodBlip), c.firstPodId);
+            EXPECT_EQ(world->radarToId(c.lastBlip), c.spamBotId);
+            releaseGame();
+        }
     }
 }
 
