@@ -15,9 +15,12 @@ press minus; press minus; press minus
 check "'-' prints the raised delay" grep -qx 'Game Delay = 40' "$E2E_LOG"
 press plus; press plus; press minus
 check "'+' lowered the delay by 5 each time" grep -qx 'Game Delay = 35' "$E2E_LOG"
-for i in 1 2 3 4 5 6 7 8 9; do xdotool key plus; done
+# At delay 0 the ticks run as fast as the machine allows, a game's worth of
+# them in seconds, long enough for the aliens to end it: the '-' follows the
+# pluses in the same burst of keys.
+pointer_to 300 300
+xdotool key plus plus plus plus plus plus plus plus plus minus
 sleep 0.3
-press minus
 check "'+' stops at 0" grep -qx 'Game Delay = 5' "$E2E_LOG"
 fast=$(ticks_during 1)
 for i in $(seq 1 19); do xdotool key minus; done
