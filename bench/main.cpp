@@ -392,6 +392,9 @@ int main(int argc, char** argv)
     // The game's own start-up: its window, GL state, pictures and callbacks.
     int glutArgc = 1;
     quietly([&] { startQuox(glutArgc, argv); });
+    // The game quits (with code 0) when its window goes; the benchmark's
+    // window goes only at its own exit, which keeps its own code.
+    glutCloseFunc(nullptr);
     glutMainLoopEvent();
 
     if (budgetOnly)
