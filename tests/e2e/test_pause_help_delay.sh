@@ -27,8 +27,8 @@ wait_for_tick_gap 70
 read -r slow_low slow_high < <(tick_rates 10)
 # At delay 0 the ticks run as fast as the machine allows, a game's worth of
 # them in seconds, long enough for the aliens to end it: the '-' follows the
-# pluses in the same burst of keys.
-mark=$(line_mark); press $(printf 'plus %.0s' $(seq 1 29)) minus
+# pluses in the same burst of keys, sent without pauses between them.
+mark=$(line_mark); pointer_to 300 300; xdotool key --delay 0 $(printf 'plus %.0s' $(seq 1 29)) minus
 check "'+' stops at 0" printed_delays "$mark" 5
 read -r fast_low fast_high < <(tick_rates 100)
 check "ticks follow the delay ($fast_low to $fast_high a second at 5 ms, $slow_low to $slow_high at 100 ms)" \
