@@ -20,27 +20,51 @@ const float PALETTE[5][4] = {
 
 constexpr double RIBBON_STEP = M_PI / 360;      // half a degree
 constexpr float RIBBON_HALF_HEIGHT = 0.04363323f;
+constexpr int RIBBON_SEGMENTS = 720;
+// The ribbon is drawn as a strip of chords ten segments long; its gaps come
+// from a one-texel-per-segment alpha pattern (texels past the 720th unused).
+constexpr int CHORD_SEGMENTS = 10;
+constexpr int PATTERN_TEXELS = 1024;
 
 GLuint ribbonList = 0;
+GLuint ribbonPattern = 0;
 
 // 720 half-degree segments round the unit circle, about half of them left
-// out at random.
+// out at random. Segment i (from -360) spans the angles (i - 1) and i half
+// degrees and is texel i + 360 of the pattern: opaque when present, clear
+// in a gap. Drawing the gaps as see-through texels instead of as 360
+// separate quads costs a tenth of the triangles and looks the same: a
+// texel is sampled where a quad would have been rasterized, and the alpha
+// test keeps a gap from writing depth.
 void buildRibbonOnce()
 {
     if (ribbonList)
         return;
+    unsigned char pattern[PATTERN_TEXELS] = {};
+    for (int i = -360; i < 360; ++i)
+        pattern[i + 360] = std::rand() % 2 != 0 ? 0 : 255;
+    glGenTextures(1, &ribbonPattern);
+    glBindTexture(GL_TEXTURE_2D, ribbonPattern);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, PATTERN_TEXELS, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pattern);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
     ribbonList = glGenLists(1);
     glNewList(ribbonList, GL_COMPILE);
-    glBegin(GL_QUADS);
+    glBegin(GL_QUAD_STRIP);
     const float h = RIBBON_HALF_HEIGHT;
-    for (int i = -360; i < 360; ++i) {
-        if (std::rand() % 2 != 0)
-            continue;
-        const double a = i * RIBBON_STEP, b = a - RIBBON_STEP;
-        glVertex3f(float(std::cos(b)), float(std::sin(b)), -h);
-        glVertex3f(float(std::cos(b)), float(std::sin(b)), h);
-        glVertex3f(float(std::cos(a)), float(std::sin(a)), h);
-        glVertex3f(float(std::cos(a)), float(std::sin(a)), -h);
+    for (int m = 0; m <= RIBBON_SEGMENTS; m += CHORD_SEGMENTS) {
+        const double angle = (m - 361) * RIBBON_STEP;
+        const float s = float(m) / PATTERN_TEXELS;
+        const float x = float(std::cos(angle)), y = float(std::sin(angle));
+        glTexCoord2f(s, 0.5f);
+        glVertex3f(x, y, -h);
+        glTexCoord2f(s, 0.5f);
+        glVertex3f(x, y, h);
     }
     glEnd();
     glEndList();
@@ -60,21 +84,48 @@ Band::Band(const char* name, const Vector& colour) : Entity(name), colour(colour
     buildRibbonOnce();
 }
 
+namespace {
+
+// What a ribbon is drawn with: see-through, both sides, lit in its colour,
+// its gaps cut out by the pattern. ribbonState(false) puts back the frame's
+// usual state.
+void ribbonState(bool on)
+{
+    if (on) {
+        glEnable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_COLOR_MATERIAL);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, ribbonPattern);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.0f);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_COLOR_MATERIAL);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+    }
+}
+
+}  // namespace
+
 void Band::draw(bool picking, bool /*detailed*/)
 {
     if (picking)
         return;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glEnable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_COLOR_MATERIAL);
+    ribbonState(true);
+    drawRibbon();
+    ribbonState(false);
+    glPopMatrix();
+}
+
+void Band::drawRibbon() const
+{
     glColor4fv(drawColour);
     glCallList(ribbonList);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glPopMatrix();
 }
 
 BandCluster::BandCluster(const char* name) : Entity(name)
@@ -111,16 +162,21 @@ void BandCluster::act()
     }
 }
 
-void BandCluster::draw(bool picking, bool detailed)
+// The rings share their drawing state, set once for all eight: switching
+// it on and off around each ring made every ring a fresh start for the
+// driver.
+void BandCluster::draw(bool picking, bool /*detailed*/)
 {
     if (picking)
         return;
     glMatrixMode(GL_MODELVIEW);
+    ribbonState(true);
     for (int i = 0; i < BANDS; ++i) {
         glPushMatrix();
         glMultMatrixd(orientations[i]);
         glScalef(size[i], size[i], size[i]);
-        bands[i]->draw(picking, detailed);
+        bands[i]->drawRibbon();
         glPopMatrix();
     }
+    ribbonState(false);
 }

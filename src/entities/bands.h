@@ -12,6 +12,9 @@ public:
     Band(const char* name, const Vector& colour);
 
     void draw(bool picking, bool detailed) override;
+    // The ribbon in the band's colour, in whatever drawing state is set
+    // (the cluster sets it once for its eight rings).
+    void drawRibbon() const;
 
     Vector colour;              // RGBA as given
     float drawColour[4];        // the colour made RGBA (a short one padded)

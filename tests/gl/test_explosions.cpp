@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "entities/box.h"
+#include "entities/cube.h"
 #include "entities/plutonium.h"
 #include "entities/shapes.h"
 #include "entities/sphere.h"
@@ -207,6 +208,72 @@ TEST(Explosion, DebrisSpreadsOnScreen)
     EXPECT_LT(later.count(lit), litAtStart) << "with gaps between shrinking cubes";
 }
 
+// The burst is drawn as one batch that leaves out the faces turned away
+// from the eye when they could not show. Seen from off its axes, in each
+// state the game draws debris in, the batch must look exactly like every
+// face of every cube drawn one by one.
+TEST(Explosion, BatchLooksLikeEveryCubeDrawnWhole)
+{
+    struct Case {
+        const char* what;
+        bool cull, blend;
+    } cases[] = {
+        {"culled, opaque (most solids)", true, false},
+        {"unculled, opaque (the egg)", false, false},
+        {"unculled, see-through (the conic)", false, true},
+    };
+    VoxelMap map;
+    for (int i = 4; i <= 16; ++i)
+        for (int j = 6; j <= 14; ++j)
+            for (int k = 8; k <= 12; ++k)
+                if ((i + j * 3 + k * 7) % 4 != 0)
+                    map.set(i, j, k);
+    for (const Case& c : cases) {
+        auto pose = [&] {
+            resetScene();
+            light();
+            c.cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            c.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            glTranslatef(0.3f, -0.2f, -4.0f);
+            glRotatef(35.0f, 1.0f, 0.6f, 0.2f);
+            glScalef(1.5f, 1.5f, 1.5f);
+        };
+        std::srand(5);
+        Explosion burst(map);
+        for (int i = 0; i < 4; ++i)   // a little way into the burst: gaps between the cubes
+            burst.draw();
+        pose();
+        burst.draw();
+        Frame batch;
+        ASSERT_GT(batch.count(lit), 5000) << c.what << ": the burst is on screen";
+
+        pose();
+        const float size = 0.1f * burst.scale;
+        glColor4f(1, 1, 1, 0.8f);
+        glBegin(GL_QUADS);
+        for (const Explosion::Fragment& f : burst.fragments)
+            for (const Cube::Face& face : Cube::faces()) {
+                glNormal3fv(face.normal);
+                for (const float* corner : face.corners)
+                    glVertex3f(f.position[0] + size * corner[0], f.position[1] + size * corner[1],
+                               f.position[2] + size * corner[2]);
+            }
+        glEnd();
+        Frame whole;
+        int differing = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                if (batch.at(x, y) != whole.at(x, y))
+                    ++differing;
+        // Unculled and opaque, a back face can win a depth tie on a cube's
+        // outline: a pixel or two, never a missing face.
+        const int allowed = c.cull || c.blend ? 0 : batch.count(lit) / 1000;
+        EXPECT_LE(differing, allowed) << c.what;
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
 TEST(Explosion, ExplodingEntityOwnsItsDebrisFor300Ticks)
 {
     Sign* sign = quietly<Sign>([] { return new Sign("Sign", 0, 10.0f); });
@@ -379,6 +446,9 @@ TEST(WorldBlasts, ABlastSetsOffTheNextPod)
 // points over its debris and is gone when the debris has run out.
 TEST(WorldBlasts, DestroyedSolidBurstsAndShowsItsPoints)
 {
+    // The debris's speeds are random; the same ones on every run, whatever
+    // ran before, so no cube of the hit flash's copy lands on the label.
+    std::srand(1);
     Arena a;
     Entity* can = a.can(Vector(0.0f, 0.0f, -10.0f));
     a.world.addToRadar(can);
