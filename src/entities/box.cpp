@@ -34,6 +34,10 @@ const BoxFace FACE_TABLE[FACES] = {
 
 bool built = false;
 GLuint faceLists = 0;
+// For the detailed drawing, the faces that share their state in one list
+// each: the textured z faces, the y faces, the x faces.
+GLuint pairLists = 0;
+constexpr int PAIRS = 3;
 
 }  // namespace
 
@@ -47,15 +51,26 @@ void Box::buildOnce()
         return;
     built = true;
     faceLists = glGenLists(FACES);
-    for (int f = 0; f < FACES; ++f) {
-        const BoxFace& face = FACE_TABLE[f];
-        glNewList(faceLists + f, GL_COMPILE);
-        glBegin(GL_QUADS);
+    auto emit = [](const BoxFace& face) {
         for (int c = 0; c < 4; ++c) {
             if (face.textured)
                 glTexCoord2fv(face.texturePoints[c]);
             glVertex3fv(face.corners[c]);
         }
+    };
+    for (int f = 0; f < FACES; ++f) {
+        glNewList(faceLists + f, GL_COMPILE);
+        glBegin(GL_QUADS);
+        emit(FACE_TABLE[f]);
+        glEnd();
+        glEndList();
+    }
+    pairLists = glGenLists(PAIRS);
+    for (int p = 0; p < PAIRS; ++p) {
+        glNewList(pairLists + p, GL_COMPILE);
+        glBegin(GL_QUADS);
+        emit(FACE_TABLE[p]);
+        emit(FACE_TABLE[p + 3]);
         glEnd();
         glEndList();
     }
@@ -94,19 +109,18 @@ void Box::draw(bool picking, bool detailed)
         if (explosion)
             explosion->draw();
     } else if (detailed && !picking) {
+        // Opposite faces share their state, so they go together: the z
+        // faces with the picture, then the y faces and the x faces in their
+        // colours. The box is closed and opaque, so the order does not show.
         glBindTexture(GL_TEXTURE_2D, texture);
-        for (int f = 0; f < FACES; ++f) {
-            if (FACE_TABLE[f].textured) {
-                glEnable(GL_TEXTURE_2D);
-                glColor3f(1, 1, 1);
-                glCallList(faceLists + f);
-                glDisable(GL_TEXTURE_2D);
-            } else {
-                // Faces 1 and 4 are normal to y, 2 and 5 to x.
-                glColor3fv((f % 3 == 1 ? yFaceColour : xFaceColour).data());
-                glCallList(faceLists + f);
-            }
-        }
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1, 1, 1);
+        glCallList(pairLists);
+        glDisable(GL_TEXTURE_2D);
+        glColor3fv(yFaceColour.data());
+        glCallList(pairLists + 1);
+        glColor3fv(xFaceColour.data());
+        glCallList(pairLists + 2);
     } else {
         // Plain geometry in whatever colour is current: picking, and the
         // tint of the hit flash.
