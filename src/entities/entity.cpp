@@ -1,4 +1,5 @@
 #include "entities/entity.h"
+#include "images/bitmap_text.h"
 
 #include "entities/explosion.h"
 #include "entities/sphere.h"
@@ -191,7 +192,7 @@ void Entity::drawPointsLabel()
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glRasterPos3f(0, 0, 0);
-    for (const char* c = text; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+    drawBitmapText(text);
     if (lighting)
         glEnable(GL_LIGHTING);
     if (depthTest)

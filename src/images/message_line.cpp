@@ -1,4 +1,5 @@
 #include "images/message_line.h"
+#include "images/bitmap_text.h"
 
 #include "platform/clock.h"
 
@@ -40,8 +41,7 @@ void MessageLine::draw() const
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(1, 1, 0, 1);
     glRasterPos3f(rasterX(), y, z);
-    for (const char* c = text; *c; ++c)
-        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+    drawBitmapText(text);
     glPopMatrix();
     glDisable(GL_COLOR_MATERIAL);
     glColor4f(1, 1, 1, 1);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "images/bitmap.h"
+#include "images/bitmap_text.h"
 #include "ship/ship.h"
 
 namespace {
@@ -47,8 +48,7 @@ void Ship::drawLabel(float x, float y, const char* text) const
         return;
     glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
     glRasterPos2f(x, y);
-    for (const char* c = text; *c; ++c)
-        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+    drawBitmapText(text);
 }
 
 // The value is not clamped: an overfull gauge runs past its frame and a
