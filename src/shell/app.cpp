@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include "images/bitmap.h"
+#include "images/bitmap_text.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
 #include "platform/data_paths.h"
@@ -103,6 +104,7 @@ void quit()
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();
+    releaseBitmapText();
     delete messageLine;
     messageLine = nullptr;
     releasePictures();
