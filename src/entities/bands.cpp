@@ -1,6 +1,7 @@
 #include "entities/bands.h"
 
 #include "geometry/matrix.h"
+#include "images/alpha_texture.h"
 
 #include <GL/gl.h>
 
@@ -43,14 +44,7 @@ void buildRibbonOnce()
     unsigned char pattern[PATTERN_TEXELS] = {};
     for (int i = -360; i < 360; ++i)
         pattern[i + 360] = std::rand() % 2 != 0 ? 0 : 255;
-    glGenTextures(1, &ribbonPattern);
-    glBindTexture(GL_TEXTURE_2D, ribbonPattern);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, PATTERN_TEXELS, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pattern);
+    ribbonPattern = makeAlphaTexture(PATTERN_TEXELS, 1, pattern);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     ribbonList = glGenLists(1);

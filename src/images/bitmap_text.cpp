@@ -1,5 +1,7 @@
 #include "images/bitmap_text.h"
 
+#include "images/alpha_texture.h"
+
 #include <GL/freeglut.h>
 
 #include <cmath>
@@ -97,13 +99,7 @@ void capture()
         g.t0 = float(cy + y0) / ATLAS_HEIGHT, g.t1 = float(cy + y1 + 1) / ATLAS_HEIGHT;
     }
 
-    glGenTextures(1, &atlas);
-    glBindTexture(GL_TEXTURE_2D, atlas);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, ATLAS_WIDTH, ATLAS_HEIGHT, 0, GL_ALPHA, GL_UNSIGNED_BYTE, drawn.data());
+    atlas = makeAlphaTexture(ATLAS_WIDTH, ATLAS_HEIGHT, drawn.data());
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

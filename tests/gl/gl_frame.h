@@ -64,6 +64,16 @@ inline void clearWindow()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// Window pixels as coordinates: x and y from the lower left corner.
+inline void pixelProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 // The main view as the frame sets it up: 600 x 600 at the origin, 45
 // degrees, far plane 600, the near plane at 0.1 unless told otherwise.
 inline void mainViewFrame(double nearPlane = 0.1)

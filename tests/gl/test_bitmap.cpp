@@ -206,11 +206,7 @@ TEST(Bitmap, DrawPixelsAtTheRasterPosition)
     Bitmap bitmap(file.c_str());
     ASSERT_TRUE(bitmap.loaded);
     clearWindow();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    pixelProjection();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glRasterPos2i(700, 100);
     bitmap.drawPixels();

@@ -28,11 +28,7 @@ void byCharacter(const char* text)
 void background()
 {
     clearWindow();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    pixelProjection();
     glEnable(GL_DEPTH_TEST);
     glBegin(GL_QUADS);
     for (int i = 0; i < WIDTH; i += 40) {
@@ -79,11 +75,7 @@ int differing(const Frame& a, const Frame& b)
 // Window coordinates through an orthographic projection of the viewport.
 void windowRaster(float x, float y, float z = 0.0f)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    pixelProjection();
     glRasterPos3f(x, y, z);
 }
 
