@@ -55,13 +55,25 @@ void Ship::drawLabel(float x, float y, const char* text) const
 // negative one (a wrecked hull) shows to the left of it.
 void Ship::drawGauge(float value, float y, bool inverted) const
 {
-    GaugeColour c = gaugeColour(value, inverted);
-    glColor3f(c.r, c.g, 0.0f);
+    const Gauge gauge{value, y, inverted};
+    drawGauges(&gauge, 1);
+}
+
+// The bars first, then every frame in one go: the gauges sit apart, so
+// nothing shows of the order, and the line mode and width are switched once
+// for all of them.
+void Ship::drawGauges(const Gauge* gauges, int count) const
+{
     glBegin(GL_QUADS);
-    glVertex2f(GAUGE_LEFT, y - GAUGE_HALF_HEIGHT);
-    glVertex2f(GAUGE_LEFT + value, y - GAUGE_HALF_HEIGHT);
-    glVertex2f(GAUGE_LEFT + value, y + GAUGE_HALF_HEIGHT);
-    glVertex2f(GAUGE_LEFT, y + GAUGE_HALF_HEIGHT);
+    for (int i = 0; i < count; ++i) {
+        const Gauge& g = gauges[i];
+        GaugeColour c = gaugeColour(g.value, g.inverted);
+        glColor3f(c.r, c.g, 0.0f);
+        glVertex2f(GAUGE_LEFT, g.y - GAUGE_HALF_HEIGHT);
+        glVertex2f(GAUGE_LEFT + g.value, g.y - GAUGE_HALF_HEIGHT);
+        glVertex2f(GAUGE_LEFT + g.value, g.y + GAUGE_HALF_HEIGHT);
+        glVertex2f(GAUGE_LEFT, g.y + GAUGE_HALF_HEIGHT);
+    }
     glEnd();
 
     const float left = GAUGE_LEFT - FRAME_MARGIN;
@@ -71,10 +83,13 @@ void Ship::drawGauge(float value, float y, bool inverted) const
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glLineWidth(2.0f);
     glBegin(GL_QUADS);
-    glVertex2f(left, y - half);
-    glVertex2f(right, y - half);
-    glVertex2f(right, y + half);
-    glVertex2f(left, y + half);
+    for (int i = 0; i < count; ++i) {
+        const float y = gauges[i].y;
+        glVertex2f(left, y - half);
+        glVertex2f(right, y - half);
+        glVertex2f(right, y + half);
+        glVertex2f(left, y + half);
+    }
     glEnd();
     glLineWidth(1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -82,9 +97,12 @@ void Ship::drawGauge(float value, float y, bool inverted) const
 
 void Ship::drawStatus() const
 {
-    drawGauge(fuel, 1.74f, false);
-    drawGauge(hull, 1.42f, false);
-    drawGauge(speed() / MAX_SPEED, 1.05f, true);   // slow is green, flat out red
+    const Gauge gauges[] = {
+        {fuel, 1.74f, false},
+        {hull, 1.42f, false},
+        {speed() / MAX_SPEED, 1.05f, true},   // slow is green, flat out red
+    };
+    drawGauges(gauges, 3);
 
     char buffer[30];
     std::snprintf(buffer, sizeof buffer, " %i", score);

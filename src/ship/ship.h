@@ -62,6 +62,11 @@ public:
     void drawStatus() const;
     void drawLabel(float x, float y, const char* text) const;
     void drawGauge(float value, float y, bool inverted) const;
+    struct Gauge {
+        float value, y;
+        bool inverted;
+    };
+    void drawGauges(const Gauge* gauges, int count) const;
     void drawCrosshair(int mode) const;
 
     static constexpr float MAX_SPEED = 2.5f;
