@@ -63,28 +63,34 @@ void buildScope(unsigned int list)
     glEndList();
 }
 
-void buildPatch(unsigned int list, int band, int sector)
+// The corners of patch (band, sector) as one quad; a pole cap's triangle
+// repeats its last corner.
+void emitPatch(int band, int sector)
 {
     float theta0 = (sector - 12) * STEP;
     float theta1 = (sector - 11) * STEP;
-    glNewList(list, GL_COMPILE);
     if (band == 0 || band == Radar::BANDS - 1) {
         float pole = band == 0 ? 1.0f : -1.0f;
-        glBegin(GL_TRIANGLES);
         glVertex3f(0.0f, 0.0f, pole);
         capVertex(theta0, pole * std::cos(STEP));
         capVertex(theta1, pole * std::cos(STEP));
-        glEnd();
+        capVertex(theta1, pole * std::cos(STEP));
     } else {
         float phi0 = band * STEP;
         float phi1 = (band + 1) * STEP;
-        glBegin(GL_QUADS);
         globeVertex(phi0, theta0);
         globeVertex(phi1, theta0);
         globeVertex(phi1, theta1);
         globeVertex(phi0, theta1);
-        glEnd();
     }
+}
+
+void buildPatch(unsigned int list, int band, int sector)
+{
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    emitPatch(band, sector);
+    glEnd();
     glEndList();
 }
 
@@ -197,15 +203,30 @@ void Radar::drawBlips(bool picking)
         refreshBlips();
     }
     glEnable(GL_BLEND);
-    for (int i = 0; i < blipCount; ++i) {
+    auto colour = [this](int i) {
         const RadarBlip& blip = blips[i];
-        if (picking)
-            glLoadName(i);
         glColor4f(channel(blip.colour, 0), channel(blip.colour, 1), channel(blip.colour, 2),
                   i == selected ? 1.0f : 0.75f);
-        int band = 0, sector = 0;
-        patchOf(blip.azimuth, blip.polar, band, sector);
-        glCallList(patchList(band, sector));
+    };
+    if (picking) {
+        // A list per blip, each under its own name.
+        for (int i = 0; i < blipCount; ++i) {
+            glLoadName(i);
+            colour(i);
+            int band = 0, sector = 0;
+            patchOf(blips[i].azimuth, blips[i].polar, band, sector);
+            glCallList(patchList(band, sector));
+        }
+    } else {
+        // All blips in one batch, in the same order.
+        glBegin(GL_QUADS);
+        for (int i = 0; i < blipCount; ++i) {
+            colour(i);
+            int band = 0, sector = 0;
+            patchOf(blips[i].azimuth, blips[i].polar, band, sector);
+            emitPatch(band, sector);
+        }
+        glEnd();
     }
     glDepthFunc(depthWas);
     if (!blendWas)
