@@ -1,40 +1,8 @@
-# Helpers for the aliens' end-to-end tests, sourced after lib.sh: waiting on
-# a condition, the radar's blips by colour, the hull gauge and the delay.
-
-# A failed test keeps the quick screenshots (PPM) too, as PNG with the
-# others.
-aliens_cleanup() {
-  if [ "$E2E_FAILED" -ne 0 ]; then
-    local f
-    for f in "$E2E_DIR"/*.ppm; do [ -e "$f" ] && convert "$f" "${f%.ppm}.png"; done
-  fi
-  cleanup
-}
-trap aliens_cleanup EXIT
-
-# poll_until SECONDS COMMAND...: runs COMMAND every half second until it
-# succeeds (true) or the time is up or the game has ended (false).
-poll_until() {
-  local limit="$1" end
-  shift
-  end=$((SECONDS + limit))
-  while :; do
-    "$@" && return 0
-    [ "$SECONDS" -ge "$end" ] && return 1
-    kill -0 "$E2E_PID" 2>/dev/null || return 1
-    sleep 0.5
-  done
-}
+# Helpers for the aliens' end-to-end tests, sourced after lib.sh: the
+# radar's blips by colour, the hull gauge and the game delay.
 
 # The radar globe between its two captions, in window pixels.
 RADAR_X=600 RADAR_Y=420 RADAR_W=200 RADAR_H=160
-
-# grab NAME: the whole screen as $E2E_DIR/NAME.ppm, quicker to take and to
-# read than a PNG; prints the file name.
-grab() {
-  xwd -root -silent | convert xwd:- "$E2E_DIR/$1.ppm"
-  echo "$E2E_DIR/$1.ppm"
-}
 
 # Blips by colour: the spiky alien yellow, the spam bot red, an evil eye
 # purple, a conic pink and a hatched egg green. A blip lying on top of
@@ -107,21 +75,4 @@ hull_width() {
 
 # set_delay MS: '+' lowers the game delay from its 25 ms by 5 ms a press.
 # At 5 ms the game ticks 200 times a second; at 0 as fast as it can.
-set_delay() {
-  pointer_to 300 300
-  local i
-  for i in $(seq 1 $(((25 - $1) / 5))); do xdotool key plus; done
-}
-
-# fresh_frame PREVIOUS: waits until the screen differs from the screenshot
-# PREVIOUS; prints the new screenshot's name, and fails when nothing changed
-# for 15 s.
-fresh_frame() {
-  local before shot status
-  before=$(region_signature "$1" 0 0 800 600)
-  differs() { shot=$(grab fresh); [ "$(region_signature "$shot" 0 0 800 600)" != "$before" ]; }
-  poll_until 15 differs
-  status=$?
-  echo "$shot"
-  return $status
-}
+set_delay() { press_times $(((25 - $1) / 5)) plus; }

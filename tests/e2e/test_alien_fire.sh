@@ -1,35 +1,33 @@
 #!/usr/bin/env bash
 # An alien shot wears the hull down. The test plays as a player would: at
-# game delay 0 it waits for an egg to hatch an evil eye (or a conic, which
+# game delay 5 it waits for an egg to hatch an evil eye (or a conic, which
 # comes for the ship by itself); it pauses the game, turns the ship toward
 # the eye's blip on the radar, finds the eye in the main view and checks with
 # the right button that the panel names it, pulls it closer with the tractor
-# beam and shoots it with the particle beam. Hit, the eye hunts the ship,
+# beam and launches a photon torpedo at it. Hit, the eye hunts the ship,
 # keeps its distance and fires: the hull gauge drops by a tenth per shot.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
 
 start_game
-wait_for_line '^bitmap ppm/gameover\.ppm' 10
+wait_for_line '^bitmap ppm/gameover\.ppm'
 check "the Earth game starts" start_universe e
-hull_full() { greater "$(hull_width "$(grab start)")" 0.95; }
-check "the hull gauge shows a full hull" poll_until 20 hull_full
-full_hull=$(hull_width "$E2E_DIR/start.ppm")
+hull_full() { greater "$(hull_width "$1")" 0.95; }
+check "the hull gauge shows a full hull" wait_for_frame start "$E2E_LIMIT" hull_full
 
 # --- Wait for an evil eye or a conic to hatch ---------------------------
 # At game delay 5 the universe lives 200 ticks a second: the first eye or
 # conic comes after some 1200 ticks in half of all games, within 8000 in all
-# but one in a thousand. The radar is looked at often enough that a conic
-# has no time to wreck the ship first.
+# but one in a thousand. The radar is looked at all the while, so that a
+# conic has no time to wreck the ship first.
 SHOOTER=""
-shot=$(grab waiting)
 shooter_on_radar() {
-  shot=$(grab waiting)
+  shot=$(screenshot waiting)
   if [ "$(blips "$shot" CONIC)" -gt 0 ]; then SHOOTER=CONIC; return 0; fi
   if [ "$(blips "$shot" EYE)" -gt 0 ]; then SHOOTER=EYE; return 0; fi
   return 1
 }
-wait_for_shooter() { SHOOTER=""; poll_until 120 shooter_on_radar; }
+wait_for_shooter() { SHOOTER=""; wait_until $((2 * E2E_LIMIT)) shooter_on_radar; }
 set_delay 5
 check "an evil eye or a conic hatches" wait_for_shooter
 echo "hatched: $SHOOTER after $(count_lines '^tick$') ticks"
@@ -38,9 +36,10 @@ echo "hatched: $SHOOTER after $(count_lines '^tick$') ticks"
 # Every pixel the pointer moves over the main view turns the ship by 0.1
 # degree; past 75 or 525 across, or 100 or 500 down, the game puts the
 # pointer back in the middle without turning. turn_by DX DY moves the
-# pointer by DX, DY pixels in all, passing through those edges as needed.
+# pointer by DX, DY pixels in all, passing through those edges as needed;
+# after each move a few ticks pass, so the game has taken the motion (and
+# its own warp back to the middle) before the next one.
 PX=300 PY=300
-pointer_to $PX $PY
 move_axis() { # move_axis VALUE DELTA LOW HIGH: prints the stops on the way
   local v="$1" d="$2" low="$3" high="$4"
   while [ "$d" -ne 0 ]; do
@@ -53,30 +52,34 @@ move_axis() { # move_axis VALUE DELTA LOW HIGH: prints the stops on the way
     fi
   done
 }
+# The main view without the message row, whose messages come and go.
+view_is() { [ "$(view_signature "$1")" = "$2" ]; }
+view_differs() { ! view_is "$@"; }
+# A turn shows in the view; it is eased in over some ticks, and the paused
+# world stands still: the turn is over when the view has held still for 30
+# ticks (150 ms of the game's schedule at delay 5, while a frame never waits
+# more than 100 ms). E2E_SHOT is then a frame of the still view.
 turn_by() {
-  local x y
+  local x y before
+  before=$(view_signature "$(screenshot before_turn)")
   for x in $(move_axis $PX "$1" 75 525); do
-    pointer_to "$x" $PY; sleep 0.05
+    pointer_to "$x" $PY; wait_for_ticks 3
     [ "$x" = 75 ] || [ "$x" = 525 ] && x=300
     PX=$x
   done
   for y in $(move_axis $PY "$2" 100 500); do
-    pointer_to $PX "$y"; sleep 0.05
+    pointer_to $PX "$y"; wait_for_ticks 3
     [ "$y" = 100 ] || [ "$y" = 500 ] && y=300
     PY=$y
   done
+  wait_for_frame turned "$E2E_LIMIT" view_differs "$before" || echo "   the view did not turn"
+  hold_still
 }
-# Turns are eased in over some ticks: wait until the view holds still.
-settle() {
-  local a b
-  a=$(region_signature "$(grab settle)" 0 0 600 600)
-  for _ in $(seq 1 40); do
-    sleep 0.1
-    b=$(region_signature "$(grab settle)" 0 0 600 600)
-    [ "$a" = "$b" ] && return 0
-    a="$b"
-  done
+view_still() {
+  local before; before=$(view_signature "$(screenshot still)")
+  wait_for_ticks 30 && frame_holds still view_is "$before"
 }
+hold_still() { wait_until "$E2E_LIMIT" view_still; }
 
 # The largest blip of a kind: "x y area" in pixels from the radar's middle.
 radar_blip() { blip_patches "$1" "$2" | sort -n -k3 | tail -1; }
@@ -94,36 +97,88 @@ spots() {
          print x, y, $4, x * x + y * y }' | sort -n -k4 | cut -d' ' -f1-3
 }
 
+# The radar; on the panel the target's readout (its name, range and hull)
+# and its name alone, the fuel gauge and the score. PNG SIGNATURE: named,
+# fuel_spent, scored.
+radar_of() { region_signature "$1" 600 400 200 200; }
+readout_of() { region_signature "$1" 640 160 160 100; }
+name_of() { region_signature "$1" 668 168 130 26; }
+named() { [ "$(name_of "$1")" = "$2" ]; }
+fuel_of() { region_signature "$1" 668 20 104 10; }
+fuel_spent() { [ "$(fuel_of "$1")" != "$2" ]; }
+score_of() { region_signature "$1" 640 305 160 35; }
+scored() { [ "$(score_of "$1")" != "$2" ]; }
+
+# next_entry NAME PNG: 't' selects the next entry of the radar; waits for the
+# readout or the radar to change from PNG, a screenshot from before (a blip
+# under a caption of the scope shows no change). E2E_SHOT, taken as NAME,
+# shows it.
+entry_changed() { [ "$(readout_of "$1")$(radar_of "$1")" != "$2" ]; }
+next_entry() {
+  local before; before="$(readout_of "$2")$(radar_of "$2")"
+  xdotool key t
+  wait_for_frame "$1" "$E2E_LIMIT" entry_changed "$before"
+}
+
 # --- Hunting an evil eye ------------------------------------------------
 # Paused, the eye stands still while the ship turns toward it. An eye hidden
 # behind a planet or too far to see may fail the hunt; then the universe
 # lives on a little and the hunt begins again, with whichever eye the radar
-# shows best.
+# shows best. Keys go without moving the pointer, which would turn the ship.
 hunt_eye() {
   press space   # paused: the world stands still, the ship still turns and flies
   PX=300 PY=300
-  pointer_to $PX $PY
+  hold_still    # the pointer's move to the middle may have turned the ship
+  if ! aim_at_eye; then
+    xdotool key space
+    return 1
+  fi
+  # One photon torpedo, which homes in on what the pick found: its 500
+  # points of damage leave the eye 300 of its 800, so the button is let go
+  # as soon as the fuel gauge drops (the next would leave a second later).
+  xdotool key 3
+  settle
+  local before fuel score
+  before=$(screenshot before_launch)
+  fuel=$(fuel_of "$before") score=$(score_of "$before")
+  xdotool mousedown 1
+  wait_for_frame launched "$E2E_LIMIT" fuel_spent "$fuel"
+  xdotool mouseup 1
+  PX=300 PY=300
+  # The world goes on and the torpedo flies, for 400 ticks at most.
+  xdotool key space
+  local mark; mark=$(line_mark)
+  struck_or_spent() { frame_holds struck scored "$score" || lines_at_least 500 '^tick$' "$mark"; }
+  wait_until "$E2E_LIMIT" struck_or_spent
+  scored "$E2E_SHOT" "$score"
+  local struck=$?
+  echo "the torpedo strikes the eye (the score rises): $([ $struck = 0 ] && echo yes || echo no)"
+  return $struck
+}
+
+# aim_at_eye: with the game paused, finds an evil eye on the radar and in
+# the main view, makes it the target with the right button, pulls it closer
+# and leaves it in the crosshair.
+aim_at_eye() {
   # The panel's name of an evil eye, taken by walking 't' to its blip.
   eye_name=""
-  previous=$(grab t_0)
-  radar_changed() { [ "$(region_signature "$(grab t_next)" 600 400 200 200)" != "$(region_signature "$previous" 600 400 200 200)" ]; }
+  previous=$(screenshot t_0)
   for i in $(seq 1 40); do
-    pointer_to $PX $PY
-    xdotool key t
-    poll_until 10 radar_changed
-    shot=$(grab "t_$i")
+    next_entry "t_$i" "$previous" || break
+    shot=$E2E_SHOT
     if [ "$(brightened_hue "$previous" "$shot")" = purple ]; then
-      eye_name=$(region_signature "$shot" 668 168 130 26)
+      eye_name=$(name_of "$shot")
       break
     fi
     previous="$shot"
   done
-  echo "'t' finds the evil eye on the radar: ${eye_name:+yes}"
+  echo "'t' finds the evil eye on the radar: $([ -n "$eye_name" ] && echo yes || echo no)"
   [ -n "$eye_name" ] || return 1
 
   # Turn toward the blip until it sits in the radar's middle, in front.
+  shot=$(screenshot radar)
   for round in $(seq 1 25); do
-    read -r bx by area < <(radar_blip "$(grab radar)" EYE)
+    read -r bx by area < <(radar_blip "$shot" EYE)
     echo "radar blip at $bx $by, area $area"
     [ -z "$bx" ] && break
     if [ "${bx#-}" -le 2 ] && [ "${by#-}" -le 2 ]; then
@@ -137,40 +192,54 @@ hunt_eye() {
       [ "$dy" -gt 400 ] && dy=400; [ "$dy" -lt -400 ] && dy=-400
       turn_by "$dx" "$dy"
     fi
-    settle
+    shot=$E2E_SHOT
   done
   # Now the eye is in view near the middle. Turn each coloured spot there
   # into the crosshair, nearest first, until the right button's pick names
   # an evil eye. TX, TY: the turns made since, in pointer pixels; a spot
   # that many screen pixels off the middle is 0.79 times as many away.
   TX=0 TY=0
-  turn_to() { turn_by $(($1 - TX)) $(($2 - TY)); TX=$1 TY=$2; settle; }
+  turn_to() {
+    [ "$1" = "$TX" ] && [ "$2" = "$TY" ] && return
+    turn_by $(($1 - TX)) $(($2 - TY)); TX=$1 TY=$2
+  }
   towards() { echo $(( ($1 * 79 + ($1 > 0 ? 50 : -50)) / 100 )); }
   screenshot aimed_by_radar > /dev/null
   # The spot nearest the middle, into it.
   centre_spot() {
     local round sx sy sa
     for round in $(seq 1 8); do
-      read -r sx sy sa < <(spots "$(grab view)" | head -1)
+      read -r sx sy sa < <(spots "$(screenshot view)" | head -1)
       echo "  nearest spot at $sx $sy, area $sa"
       [ -z "$sx" ] && return
       [ "${sx#-}" -le 1 ] && [ "${sy#-}" -le 1 ] && return
       turn_to $((TX + $(towards "$sx"))) $((TY + $(towards "$sy")))
     done
   }
-  mapfile -t candidates < <(spots "$(grab view)" | head -5)
+  # The right button picks what lies under the crosshair a few ticks after
+  # it is pressed. Before each pick 't' makes something else the target, so
+  # that only the pick can bring back the eye's name.
+  picked_or_late() { frame_holds picked named "$eye_name" || lines_at_least 100 '^tick$' "$1"; }
+  mapfile -t candidates < <(spots "$(screenshot view)" | head -5)
   on_target=""
   for candidate in "${candidates[@]}"; do
     read -r cx cy ca <<< "$candidate"
     echo "candidate at $cx $cy, area $ca"
     turn_to "$(towards "$cx")" "$(towards "$cy")"
     centre_spot
+    shot=$(screenshot retarget)
+    for i in $(seq 1 40); do
+      named "$shot" "$eye_name" || break
+      next_entry "retarget_$i" "$shot" || break
+      shot=$E2E_SHOT
+    done
+    mark=$(line_mark)
     xdotool mousedown 3
-    sleep 1
+    wait_until "$E2E_LIMIT" picked_or_late "$mark"
     xdotool mouseup 3
     PX=300 PY=300   # held buttons bring the pointer back to the middle
-    sleep 0.3
-    if [ "$(region_signature "$(grab picked)" 668 168 130 26)" = "$eye_name" ]; then
+    settle
+    if named "$(screenshot picked)" "$eye_name"; then
       on_target=yes
       break
     fi
@@ -178,53 +247,49 @@ hunt_eye() {
   echo "the right button picks the evil eye in the crosshair: ${on_target:-no}"
   [ -n "$on_target" ] || return 1
 
-  # The tractor beam pulls it in, straight along the line of sight, in
-  # short pulls until it looks big: some 60 units away.
-  press 2
-  for pull in $(seq 1 100); do
-    read -r sx sy sa < <(spots "$(grab pulled)" | head -1)
+  # The tractor beam pulls it in, straight along the line of sight, a step
+  # every frame, and lights its halo: in short pulls of 20 ticks until it
+  # looks big, some hundred units away.
+  xdotool key 2
+  settle
+  pulled_close() {
+    read -r sx sy sa < <(spots "$(screenshot pulled)" | head -1)
     echo "pulled: spot at $sx $sy, area $sa"
-    [ "${sa:-0}" -ge 1200 ] && break
+    [ "${sa:-0}" -ge 1200 ] && return 0
     xdotool mousedown 1
-    sleep 0.1
+    wait_for_ticks 20
     xdotool mouseup 1
     PX=300 PY=300
-    sleep 0.1
-  done
+    settle
+    return 1
+  }
+  wait_until "$E2E_LIMIT" pulled_close
   echo "the tractor beam brings the eye close: area ${sa:-0}"
   [ "${sa:-0}" -ge 1200 ] || return 1
-  # Its middle into the crosshair: the bolts pass a unit below it.
+  # Its middle into the crosshair, where the next pick looks.
   centre_spot
   screenshot eye_close > /dev/null
-
-  # A few bolts of the particle beam, then the world goes on.
-  press 1
-  xdotool mousedown 1
-  sleep 1.2
-  xdotool mouseup 1
-  press space
-  return 0
 }
 
 if [ "$SHOOTER" = EYE ]; then
   hunted=""
   for attempt in 1 2 3 4; do
     if hunt_eye; then hunted=yes; break; fi
-    press space
     wait_for_ticks 300
-    shot=$(fresh_frame "$shot")
+    wait_for_frame_change lived "$(region_signature "$shot" 0 0 800 600)" 0 0 800 600
+    shot=$E2E_SHOT
     # A conic may have come meanwhile, or the hull already dropped.
     [ "$(blips "$shot" CONIC)" -gt 0 ] && break
-    [ "$(blips "$shot" EYE)" -gt 0 ] || wait_for_shooter
+    [ "$(blips "$shot" EYE)" -gt 0 ] || { wait_for_shooter && [ "$SHOOTER" = EYE ]; } || break
   done
   echo "eye hunted: ${hunted:-no} in $attempt attempts"
 fi
 
 # --- The alien fires; the hull gauge drops by a tenth per shot ----------
 before=$(hull_width "$(screenshot before_fire)")
-hull_lower() { greater "$before" "$(awk -v w="$(hull_width "$(screenshot hit)")" 'BEGIN { print w + 0.05 }')"; }
-check "an alien shot lowers the hull gauge" poll_until 90 hull_lower
-after=$(hull_width "$E2E_DIR/hit.png")
+hull_lower() { greater "$before" "$(calc "$(hull_width "$1") + 0.05")"; }
+check "an alien shot lowers the hull gauge" wait_for_frame hit $((2 * E2E_LIMIT)) hull_lower
+after=$(hull_width "$E2E_SHOT")
 check "by about a tenth per shot ($before -> $after)" \
   awk -v a="$before" -v b="$after" 'BEGIN { d = a - b; n = int(d / 0.1 + 0.5); exit !(n >= 1 && (d - n * 0.1) ^ 2 < 0.03 ^ 2) }'
 

@@ -26,7 +26,7 @@ changed_since() { [ "$(radar_of "$(screenshot next)")" != "$(radar_of "$previous
 for press_no in 1 2 3 4 5 6 7; do
   pointer_to 300 300
   xdotool key t
-  poll_until 10 changed_since
+  wait_until "$E2E_LIMIT" changed_since
   shot=$(screenshot "t_$press_no")
   hues[$press_no]=$(brightened_hue "$previous" "$shot")
   sequence="$sequence ${hues[$press_no]}"
