@@ -103,7 +103,9 @@ reach_fuel_pod() {
     fi
     read -r n bx by <<<"$(radar_blip "$shot")"
     echo "hop $hop: blip of $n pixels at $bx $by"
-    [ "$n" -eq 0 ] && continue
+    # Neither in sight nor on the radar: the blip is under a caption at the
+    # globe's rim. A turn moves it out from there.
+    if [ "$n" -eq 0 ]; then turn 35 25; continue; fi
     # A blip on the near side of the globe is behind the ship: turn round.
     # On the far side its offset is about a degree a pixel from dead ahead.
     if [ "$n" -gt 600 ]; then

@@ -8,7 +8,6 @@
 # hatched aliens that shoot the ship down. Every step is
 # checked against the console and the screen as they were before it.
 source "$(dirname "$0")/lib.sh" "$1"
-source "$(dirname "$0")/alien_helpers.sh"
 source "$(dirname "$0")/navigation.sh"
 
 # Measures of a fresh screenshot (window pixels; the panel's gauges are
@@ -164,7 +163,8 @@ read -r right up <<<"$(awk -v n="$((ticks + 40))" 'BEGIN { a = n * 10.39 / 100 /
 xdotool key 3
 turn "$right" "$up"
 centred=no
-for i in 1 2 3 4; do
+# A busy machine may take a turn short: up to eight corrections.
+for i in $(seq 1 8); do
   read -r n dx dy <<<"$(lit_in_view "$(screenshot moon_$i)")"
   echo "moon $i: $n pixels at $dx $dy"
   [ "$n" -lt 1000 ] && break
