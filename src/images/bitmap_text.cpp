@@ -140,16 +140,21 @@ void drawBitmapText(const char* text)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
 
-    // Window coordinates over the whole window (bitmaps are not held to the
-    // viewport), window depth straight through: z_ndc = 2 z - 1.
-    const int windowWidth = glutGet(GLUT_WINDOW_WIDTH), windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    // Window coordinates one to one, over the largest viewport there is, so
+    // that nothing in the window is cut off (bitmaps are not held to the
+    // viewport); window depth straight through: z_ndc = 2 z - 1. (Asking
+    // freeglut for the window's size would cost a round trip to the X
+    // server on every line of text.)
+    static GLint largest[2] = {0, 0};
+    if (!largest[0])
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT);
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, largest[0], largest[1]);
     glDepthRange(0.0, 1.0);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, windowWidth, 0, windowHeight, 0, -1);
+    glOrtho(0, largest[0], 0, largest[1], 0, -1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
