@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quox and runs every test. Tests that need
 # a display start their own Xvfb, so no desktop is needed.
+#
+# Two builds. The plain Release build in build/ runs everything: unit, GL,
+# end-to-end (the soak and the hostile files among them), package and
+# benchmark. The sanitizer build in build/sanitize (AddressSanitizer,
+# UndefinedBehaviorSanitizer, leak check) runs the unit and GL tests again:
+# they reach nearly all of the game's code in a few minutes. The end-to-end
+# games stay on the plain build: they wait on a game running at full speed,
+# and the soak's memory measure would only see the sanitizers' own.
+#
+# The sanitizer build and its tests run beside the plain tests, one job at a
+# time: the end-to-end games run one after another and leave the second core
+# mostly idle. Its output follows the plain tests' (also in
+# build/sanitize-tests.log). Arguments go to both ctest runs (./test.sh -R ppm).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/tools/prepare.sh"
 quox_install_packages
 quox_build "$root"
-cd "$root/build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+
+sanitize_log="$root/build/sanitize-tests.log"
+(
+  set -e
+  quox_build_sanitized "$root" 1
+  cd "$root/build/sanitize"
+  ctest --output-on-failure "$@"
+) >"$sanitize_log" 2>&1 &
+sanitize_pid=$!
+
+failed=0
+echo "== plain build"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@") || failed=1
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, leak check)"
+wait "$sanitize_pid" || failed=1
+cat "$sanitize_log"
+exit "$failed"
