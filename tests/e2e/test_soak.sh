@@ -1,0 +1,392 @@
+#!/usr/bin/env bash
+# Random play through the real game, seeded so that a failure can be played
+# again: keys, pointer motion, clicks and held buttons over the main view, the
+# radar and the panel with every weapon, pause, help, delay changes down to 0,
+# crashes into the central body until the game is over and new games in both
+# systems. Every so often it checks that the game still ticks and draws, that
+# its memory stays flat once both systems have been played, and, through the
+# census line the game prints with QUOX_CENSUS set, that the world never
+# holds more than its 128 entities. Escape ends it with code 0.
+#
+#   QUOX_SOAK_MINUTES  minutes of play (default 1.5; ./soak.sh 60 for an hour)
+#   QUOX_SOAK_SEED     seed of the random play (default: from the clock)
+source "$(dirname "$0")/lib.sh" "$1"
+
+MINUTES="${QUOX_SOAK_MINUTES:-1.5}"
+SEED="${QUOX_SOAK_SEED:-$(( $(date +%s%N | cut -c10-16) % 32768 ))}"
+RANDOM="$SEED"
+echo "soak: seed $SEED, $MINUTES minutes (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"
+
+SECONDS_TOTAL=$(awk -v m="$MINUTES" 'BEGIN { printf "%d", m * 60 }')
+# Play between crashes: short in CI, so that both systems and a restart fit.
+if [ "$SECONDS_TOTAL" -le 300 ]; then EPISODE_MIN=3 EPISODE_SPAN=2; else EPISODE_MIN=60 EPISODE_SPAN=180; fi
+# Memory may grow by this much over the highest sample of the warm-up (the
+# first game of each system): allocator slack and Mesa's caches, not a leak,
+# which an hour of play would carry far past it.
+RSS_SLACK_KB=$((32 * 1024))
+RSS_SLACK_PERCENT=15
+
+export QUOX_CENSUS=250
+export XDG_CACHE_HOME="$E2E_DIR/xdg-cache"
+
+# ---------------------------------------------------------------- helpers
+
+roll() { R=$((RANDOM % $1)); }   # sets R to 0 .. $1-1 (never in a subshell)
+log_size() { stat -c %s "$E2E_LOG" 2>/dev/null || echo 0; }
+alive() { kill -0 "$E2E_PID" 2>/dev/null; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PID/status" 2>/dev/null; }
+
+# The last census line the game printed (the log can be long: look at its end).
+last_census() { tail -c 262144 "$E2E_LOG" | grep '^census:' | tail -n 1; }
+census_field() { # census_field LINE NAME: paused, help or over
+  case "$2" in
+    paused) sed -E 's/.*paused ([01]).*/\1/' <<<"$1" ;;
+    help) sed -E 's/.*help ([01]).*/\1/' <<<"$1" ;;
+    over) sed -E 's/.*game over ([01]).*/\1/' <<<"$1" ;;
+  esac
+}
+
+# fresh_census: waits until two census lines were printed after this call
+# (so the state they show follows every key sent before it) and prints the
+# last. Fails when the game prints none for 30 s.
+fresh_census() {
+  local from i
+  from=$(log_size)
+  for i in $(seq 1 300); do
+    if [ "$(tail -c +"$((from + 1))" "$E2E_LOG" | grep -c '^census:')" -ge 2 ]; then
+      last_census
+      return 0
+    fi
+    alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# ticks_after OFFSET N: waits up to 30 s for N tick lines after OFFSET.
+ticks_after() {
+  local i
+  for i in $(seq 1 300); do
+    [ "$(tail -c +"$(($1 + 1))" "$E2E_LOG" | grep -c '^tick$')" -ge "$2" ] && return 0
+    alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Window pixels to the screen; the pointer always stays over the window,
+# where the keys go.
+move_to() { xdotool mousemove $(($1 + E2E_ORIGIN)) $(($2 + E2E_ORIGIN)); }
+key() { xdotool key "$@"; }
+pause_briefly() { roll 230; sleep "0.$(printf '%03d' $((R + 20)))"; }
+
+# The game's delay as the keys set it: 25 at start, kept over new games.
+DELAY=25
+faster() { key plus; DELAY=$((DELAY > 5 ? DELAY - 5 : 0)); }
+slower() { key minus; DELAY=$((DELAY + 5)); }
+
+# Any key but e and j turns a page in the help and does nothing in play or at
+# game over, so five of them leave the help closed whatever state it was in.
+close_help() { key x x x x x; }
+
+# Puts the game into plain play: help closed, not paused. Prints the census.
+ensure_playing() {
+  local c
+  close_help
+  c=$(fresh_census) || return 1
+  if [ "$(census_field "$c" paused)" = 1 ] && [ "$(census_field "$c" over)" = 0 ]; then
+    key space
+    c=$(fresh_census) || return 1
+  fi
+  echo "$c"
+}
+
+# ------------------------------------------------------------ random play
+
+press_hold() { # press_hold BUTTON X Y: a click or a held button
+  move_to "$2" "$3"
+  xdotool mousedown "$1"
+  roll 4
+  if [ "$R" = 0 ]; then
+    # Drag while holding: the ship turns as the crosshair settles.
+    roll 300; move_to $((150 + R)) "$3"
+  fi
+  roll 1200; sleep "$(awk -v ms=$((R + 30)) 'BEGIN { printf "%.3f", ms / 1000 }')"
+  xdotool mouseup "$1"
+}
+
+random_action() {
+  roll 100
+  if [ "$R" -lt 28 ]; then
+    local keys=(w w w s a d z t r)
+    roll ${#keys[@]}; key "${keys[$R]}"
+  elif [ "$R" -lt 38 ]; then
+    roll 3; key $((R + 1))
+  elif [ "$R" -lt 58 ]; then
+    local x y
+    roll 796; x=$((R + 2)); roll 596; y=$((R + 2))
+    move_to "$x" "$y"
+  elif [ "$R" -lt 80 ]; then
+    local button x y
+    roll 2; button=$((R == 0 ? 1 : 3))
+    roll 10
+    if [ "$R" -lt 7 ]; then      # the main view
+      roll 560; x=$((R + 20)); roll 560; y=$((R + 20))
+    elif [ "$R" -lt 9 ]; then    # the radar
+      roll 196; x=$((R + 602)); roll 196; y=$((R + 402))
+    else                         # the panel
+      roll 196; x=$((R + 602)); roll 396; y=$((R + 2))
+    fi
+    press_hold "$button" "$x" "$y"
+  elif [ "$R" -lt 85 ]; then
+    key space
+  elif [ "$R" -lt 88 ]; then
+    key i
+    roll 7
+    local n=$R
+    while [ "$n" -gt 0 ]; do roll 3; [ "$R" = 0 ] && key space || key x; n=$((n - 1)); done
+  else
+    if [ "$DELAY" -ge 45 ]; then faster; else roll 2; [ "$R" = 0 ] && faster || slower; fi
+  fi
+}
+
+# ---------------------------------------------------------------- scenes
+# Each episode begins with the next two of these, so a couple of episodes
+# see them all.
+
+scene_delay_zero() {
+  while [ "$DELAY" -gt 0 ]; do faster; done
+  faster   # '+' at 0 stays 0
+  local t
+  for t in $(seq 1 20); do random_action; done
+  while [ "$DELAY" -lt 25 ]; do slower; done
+}
+
+# Back off from the central body and hold it with the tractor beam.
+scene_tractor() {
+  key r
+  local i
+  for i in $(seq 1 25); do key z; done
+  key 2
+  move_to 300 300
+  xdotool mousedown 1; sleep 1.2; move_to 330 280; sleep 0.5; xdotool mouseup 1
+}
+
+scene_torpedo() {
+  key r
+  local i
+  for i in $(seq 1 20); do key z; done
+  key 3
+  move_to 300 300
+  xdotool mousedown 1; sleep 1.5; xdotool mouseup 1
+  key 1
+}
+
+scene_targets() {
+  local i
+  for i in 1 2 3 4 5; do key t; done
+  move_to 300 300
+  xdotool mousedown 3; sleep 1.0; xdotool mouseup 3
+  move_to 700 500; xdotool click 3; xdotool click 1
+}
+
+# Escape would close the help, but should the game be over by then it would
+# end the game: the pages are turned instead.
+scene_help() {
+  key i
+  local i
+  for i in 1 2 3 4 5; do sleep 0.3; key x; done
+}
+
+scene_pause() {
+  key space
+  local i
+  for i in 1 2 3 4 5 6; do random_action; done
+  key space
+}
+
+SCENES=(scene_delay_zero scene_tractor scene_torpedo scene_targets scene_help scene_pause)
+roll ${#SCENES[@]}; NEXT_SCENE=$R
+next_scene() {
+  "${SCENES[$NEXT_SCENE]}"
+  NEXT_SCENE=$(((NEXT_SCENE + 1) % ${#SCENES[@]}))
+}
+
+# ----------------------------------------------------------------- checks
+
+MAX_SLOTS=0
+CENSUS_LINES=0
+CENSUS_FROM=0
+RSS_WARM=0
+RSS_PEAK_AFTER=0
+RSS_LAST=0
+WARM=0
+GAMES=0
+START=$(date +%s)
+elapsed() { echo $(( $(date +%s) - START )); }
+
+# Reads the census lines printed since the last call: each must show a
+# count within the table and every slot below it filled, none above.
+check_census() {
+  local to bad max n
+  to=$(log_size)
+  read -r n max bad < <(tail -c +"$((CENSUS_FROM + 1))" "$E2E_LOG" | head -c $((to - CENSUS_FROM)) |
+    awk '/^census:/ { n++; count = $2; slots = $4; filled = $6
+                      if (count > max) max = count
+                      if (count > slots || slots != 128 || filled != count) bad++ }
+         END { print n + 0, max + 0, bad + 0 }')
+  CENSUS_FROM=$to
+  CENSUS_LINES=$((CENSUS_LINES + n))
+  [ "$max" -gt "$MAX_SLOTS" ] && MAX_SLOTS=$max
+  [ "$bad" = 0 ] || { fail "the world holds more than its slots or they disagree with its count ($bad census lines)"; return 1; }
+}
+
+checkpoint() {
+  local c before shot_a shot_b changed=no i rss
+  alive || { fail "the game is no longer running after $(elapsed) s"; finish; }
+  before=$(log_size)
+  c=$(ensure_playing) || { fail "no census line for 30 s after $(elapsed) s (the game hangs)"; finish; }
+  ticks_after "$before" 5 || { fail "ticks stopped after $(elapsed) s"; finish; }
+  if [ "$(census_field "$c" over)" = 0 ]; then
+    # A turn of the ship moves the whole view: the frame must follow.
+    move_to 300 300
+    shot_a=$(region_signature "$(screenshot soak_a)" 0 0 600 600)
+    for i in $(seq 1 40); do
+      roll 2; move_to $((R == 0 ? 260 : 340)) 300
+      shot_b=$(region_signature "$(screenshot soak_b)" 0 0 600 600)
+      [ "$shot_b" != "$shot_a" ] && { changed=yes; break; }
+      sleep 0.25
+    done
+    [ "$changed" = yes ] || { fail "the frame stayed the same for 10 s after $(elapsed) s"; finish; }
+  fi
+  check_census || finish
+  rss=$(rss_kb)
+  RSS_LAST=$rss
+  if [ "$WARM" = 0 ]; then
+    [ "$rss" -gt "$RSS_WARM" ] && RSS_WARM=$rss
+  elif [ "$rss" -gt "$RSS_PEAK_AFTER" ]; then
+    RSS_PEAK_AFTER=$rss
+  fi
+  echo "soak: $(elapsed) s, game $GAMES, delay $DELAY, rss $((rss / 1024)) MiB, at most $MAX_SLOTS of 128 slots"
+}
+
+# The brightest spot of the main view above the message row, as "X Y LIGHT"
+# (window pixels, LIGHT 0 to 1), in red light only so the green crosshair
+# does not count, blurred so that a star is not a spot but a small moon is.
+brightest_spot() {
+  convert "$1" -crop 600x480+0+0 +repage -channel R -separate -blur 0x4 \
+    -define identify:locate=maximum -define identify:limit=1 info: |
+    awk '/Gray:/ { gsub(/[(),]/, " "); print $4, $5, $3 }'
+}
+
+# Pulls whatever is in view into the ship with the tractor beam until the
+# hull is gone: each contact costs a quarter of it. (Flying into the central
+# body is not enough: the tractor beam may have dragged it anywhere.) Each
+# try starts at the origin, stopped, and looks another way: a quarter turn
+# more each time, and above and below the plane too.
+look() { # look YAW_STEPS PITCH_STEPS: about 23 degrees a step (230 pixels)
+  local k
+  move_to 300 300; sleep 0.2
+  for k in $(seq 1 "$1"); do move_to 70 300; sleep 0.2; done
+  for k in $(seq 1 "${2#-}"); do
+    if [ "$2" -gt 0 ]; then move_to 300 90; else move_to 300 510; fi
+    sleep 0.2
+  done
+}
+crash() {
+  local c i x y light
+  c=$(ensure_playing) || return 1
+  key 2
+  for i in $(seq 0 35); do
+    key r s s s s s s s s s s s s s s s s s s s s s s s s s
+    look $((4 * (i % 4))) $(( (i / 4) % 3 == 2 ? -3 : 3 * ((i / 4) % 3) ))
+    read -r x y light < <(brightest_spot "$(screenshot soak_crash)")
+    if greater "${light:-0}" 0.05; then
+      move_to "$x" "$y"
+      xdotool mousedown 1; sleep 2; xdotool mouseup 1
+    fi
+    c=$(fresh_census) || return 1
+    [ "$(census_field "$c" over)" = 1 ] && return 0
+    [ "$(census_field "$c" paused)" = 1 ] && key space
+  done
+  return 1
+}
+
+# new_game KEY: 'e' or 'j' at the title or at game over; waits for its ticks.
+new_game() {
+  local loaded before
+  loaded=$(count_lines 'textures loaded\.$')
+  key "$1"
+  wait_for_line_count 'textures loaded\.$' $((loaded + 1)) 120 || return 1
+  before=$(log_size)
+  ticks_after "$before" 3
+}
+
+wait_for_line_count() { # PATTERN N SECONDS
+  local i
+  for i in $(seq 1 $(($3 * 10))); do
+    [ "$(count_lines "$1")" -ge "$2" ] && return 0
+    alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# ------------------------------------------------------------------- play
+
+start_game
+check "the title pages show" wait_for_line '^bitmap ppm/gameover\.ppm' 30
+move_to 300 300
+roll 2; SYSTEMS=(e j); FIRST=$R
+SYSTEM_NAMES=(Earth Jupiter)
+
+while :; do
+  system=$(((FIRST + GAMES) % 2))
+  new_game "${SYSTEMS[$system]}" || { fail "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"; finish; }
+  GAMES=$((GAMES + 1))
+  # Both systems played once: from here on memory must stay flat.
+  [ "$GAMES" -eq 3 ] && WARM=1
+  checkpoint
+  next_scene
+  next_scene
+  roll "$EPISODE_SPAN"; episode_end=$(( $(date +%s) + EPISODE_MIN + R ))
+  last_check=$(date +%s)
+  while [ "$(date +%s)" -lt "$episode_end" ] && [ "$(elapsed)" -lt "$SECONDS_TOTAL" ]; do
+    random_action
+    pause_briefly
+    if [ $(( $(date +%s) - last_check )) -ge 20 ]; then checkpoint; last_check=$(date +%s); fi
+  done
+  checkpoint
+  [ "$(elapsed)" -ge "$SECONDS_TOTAL" ] && [ "$GAMES" -ge 3 ] && break
+  crash || { fail "the ship did not crash in game $GAMES"; finish; }
+  pass "game $GAMES ends in a crash after $(elapsed) s"
+  # At game over: pages turn, the pointer and buttons change nothing.
+  for i in 1 2 3; do roll 796; move_to $((R + 2)) 300; key x; done
+  xdotool click 1
+done
+
+check "both systems were played, with a restart after game over ($GAMES games)" [ "$GAMES" -ge 3 ]
+check_census
+check "census lines came all along ($CENSUS_LINES)" [ "$CENSUS_LINES" -ge "$SECONDS_TOTAL" ]
+check "the world never held more than its 128 entities (at most $MAX_SLOTS)" [ "$MAX_SLOTS" -le 128 ]
+full=$(count_lines '^World::allocIds: no room')
+echo "soak: the world turned entities away $full times"
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_PID/status")
+limit=$(( RSS_WARM + (RSS_WARM * RSS_SLACK_PERCENT / 100 > RSS_SLACK_KB ? RSS_WARM * RSS_SLACK_PERCENT / 100 : RSS_SLACK_KB) ))
+echo "soak: memory after warm-up $((RSS_WARM / 1024)) MiB, highest later $((RSS_PEAK_AFTER / 1024)) MiB," \
+     "last $((RSS_LAST / 1024)) MiB, peak of the run $((peak_kb / 1024)) MiB"
+check "memory stays flat after the warm-up ($((RSS_PEAK_AFTER / 1024)) MiB <= $((limit / 1024)) MiB)" \
+  [ "$RSS_PEAK_AFTER" -le "$limit" ]
+
+close_help
+key Escape
+# Waited for here, not in a subshell: only this shell can collect its code.
+for i in $(seq 1 300); do alive || break; sleep 0.1; done
+rc=running
+if ! alive; then wait "$E2E_PID"; rc=$?; E2E_PID=""; fi
+check "Escape ends the game with code 0 ($rc)" [ "$rc" = 0 ]
+if [ "$E2E_FAILED" -ne 0 ]; then
+  echo "--- standard error ---"; tail -n 40 "$E2E_DIR/stderr.log"
+  echo "soak: seed $SEED (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"
+fi
+finish
