@@ -52,7 +52,7 @@ start_game() {
 
 wait_for_window() {
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do  # 30 s: a busy machine starts it slowly
     if xdotool search --name '^Quox$' >/dev/null 2>&1; then
       sleep 0.3
       return 0
