@@ -205,6 +205,16 @@ check_caches spoiled "$SHAPE_COUNT"
 check "spoiled: the game's memory never took a huge picture" \
   [ -z "$(grep -E 'std::bad_alloc|out of memory|AddressSanitizer' "$E2E_DIR/spoiled.stderr")" ]
 
+# unwritten_caches RUN REASON [NOTE]: one line for each cache, none written.
+unwritten_caches() {
+  local shape
+  for shape in $SHAPES; do
+    check "$1$3: one line for $shape.voxels" [ "$(grep -cxF \
+      "could not write voxel map to $shape.voxels ($2); keeping it in memory" "$E2E_DIR/$1.log")" = 1 ]
+  done
+  check "$1: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
+}
+
 # 4. A read-only working directory: the caches cannot be written, one line
 #    each, and the game plays on with the maps in memory.
 if [ "$(id -u)" = 0 ]; then
@@ -216,12 +226,7 @@ if [ "$(id -u)" = 0 ]; then
   trap 'umount "$GAME" 2>/dev/null; cleanup' EXIT
   play read-only read_only
   umount "$GAME"
-  for shape in $SHAPES; do
-    check "read-only: one line for $shape.voxels" [ "$(grep -cx \
-      "could not write voxel map to $shape.voxels (Read-only file system); keeping it in memory" \
-      "$E2E_DIR/read-only.log")" = 1 ]
-  done
-  check "read-only: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
+  unwritten_caches read-only "Read-only file system"
 else
   echo "skipped: a read-only working directory needs root for its bind mount"
 fi
@@ -243,12 +248,7 @@ else
 fi
 play not-writable not_writable
 chmod 755 "$GAME"
-for shape in $SHAPES; do
-  check "not-writable ($user_note): one line for $shape.voxels" [ "$(grep -cx \
-    "could not write voxel map to $shape.voxels (Permission denied); keeping it in memory" \
-    "$E2E_DIR/not-writable.log")" = 1 ]
-done
-check "not-writable: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
+unwritten_caches not-writable "Permission denied" " ($user_note)"
 
 if [ "$E2E_FAILED" -ne 0 ]; then
   for run in normal missing spoiled read-only not-writable; do
