@@ -11,9 +11,10 @@
 # and the soak's memory measure would only see the sanitizers' own.
 #
 # The sanitizer build and its tests run beside the plain tests, one job at a
-# time: the end-to-end games run one after another and leave the second core
-# mostly idle. Its output follows the plain tests' (also in
-# build/sanitize-tests.log). Arguments go to both ctest runs (./test.sh -R ppm).
+# time and at the lowest priority: the end-to-end games run one after another
+# and leave the second core mostly idle, and they keep the CPU they need. Its
+# output follows the plain tests' (also in build/sanitize-tests.log).
+# Arguments go to both ctest runs (./test.sh -R ppm).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/tools/prepare.sh"
@@ -23,6 +24,7 @@ quox_build "$root"
 sanitize_log="$root/build/sanitize-tests.log"
 (
   set -e
+  renice -n 19 -p "$BASHPID" >/dev/null
   quox_build_sanitized "$root" 1
   cd "$root/build/sanitize"
   ctest --output-on-failure "$@"

@@ -209,7 +209,7 @@ check "spoiled: the game's memory never took a huge picture" \
 unwritten_caches() {
   local shape
   for shape in $SHAPES; do
-    check "$1$3: one line for $shape.voxels" [ "$(grep -cxF \
+    check "$1${3:-}: one line for $shape.voxels" [ "$(grep -cxF \
       "could not write voxel map to $shape.voxels ($2); keeping it in memory" "$E2E_DIR/$1.log")" = 1 ]
   done
   check "$1: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]

@@ -13,7 +13,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 
 MINUTES="${QUOX_SOAK_MINUTES:-1.5}"
-SEED="${QUOX_SOAK_SEED:-$(( $(date +%s%N | cut -c10-16) % 32768 ))}"
+SEED="${QUOX_SOAK_SEED:-$(( 10#$(date +%N) % 32768 ))}"
 RANDOM="$SEED"
 echo "soak: seed $SEED, $MINUTES minutes (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"
 
