@@ -158,11 +158,19 @@ rescanned() {
   [ "$(grep -cxF "$3" "$1")" = 1 ] && [ "$(grep -cxF "scanning....$2" "$1")" = 1 ] &&
     cmp -s "$E2E_DIR/caches/$2.voxels" "$GAME/$2.voxels"
 }
+# A universe is random: a class seen in the first game may be missing from a
+# later one, whose damaged cache is then never read; and a class missing
+# from the first may come up later, without a cache, and be scanned.
 check_caches() { # check_caches RUN FIRST
-  local run="$1" i="$2" log="$E2E_DIR/$1.log" shape kind line rescans=0
+  local run="$1" i="$2" log="$E2E_DIR/$1.log" shape kind line rescans=0 scans=0
   for shape in $SHAPES; do
     kind=$(damage_of "$i")
     i=$((i + 1))
+    if ! grep -qx "reading voxel map from $shape.voxels" "$log"; then
+      echo "$run: no $shape in this universe, its $kind cache was not read"
+      continue
+    fi
+    scans=$((scans + $(grep -cxF "scanning....$shape" "$log")))
     case "$kind" in
       short | byte-short | empty) line="damaged voxel map file $shape.voxels: shorter than 1600 bytes" ;;
       long) line="damaged voxel map file $shape.voxels: longer than 1600 bytes" ;;
@@ -176,8 +184,8 @@ check_caches() { # check_caches RUN FIRST
     check "$run: $shape.voxels ($kind) is reported once, scanned again and written whole" \
       rescanned "$log" "$shape" "$line"
   done
-  check "$run: no other cache complained about or scanned" \
-    [ "$(grep -c '^damaged voxel map' "$log")" = "$rescans" -a "$(grep -c 'scanning\.\.\.\.' "$log")" = "$rescans" ]
+  check "$run: no other cache complained about, none other of these scanned" \
+    [ "$(grep -c '^damaged voxel map' "$log")" = "$rescans" -a "$scans" = "$rescans" ]
 }
 
 # 2. No pictures at all (their folders stay), and damaged caches.
@@ -209,6 +217,7 @@ check "spoiled: the game's memory never took a huge picture" \
 unwritten_caches() {
   local shape
   for shape in $SHAPES; do
+    grep -qx "reading voxel map from $shape.voxels" "$E2E_DIR/$1.log" || continue   # not in this universe
     check "$1${3:-}: one line for $shape.voxels" [ "$(grep -cxF \
       "could not write voxel map to $shape.voxels ($2); keeping it in memory" "$E2E_DIR/$1.log")" = 1 ]
   done

@@ -76,7 +76,10 @@ ticks_after() {
 
 # Window pixels to the screen; the pointer always stays over the window,
 # where the keys go.
-move_to() { xdotool mousemove $(($1 + E2E_ORIGIN)) $(($2 + E2E_ORIGIN)); }
+move_to() {
+  local x=$(($1 + E2E_ORIGIN)) y=$(($2 + E2E_ORIGIN))
+  xdotool mousemove $((x < 0 ? 0 : x)) $((y < 0 ? 0 : y))
+}
 key() { xdotool key "$@"; }
 pause_briefly() { roll 230; sleep "0.$(printf '%03d' $((R + 20)))"; }
 
@@ -301,9 +304,10 @@ crash() {
     key r s s s s s s s s s s s s s s s s s s s s s s s s s
     look $((4 * (i % 4))) $(( (i / 4) % 3 == 2 ? -3 : 3 * ((i / 4) % 3) ))
     read -r x y light < <(brightest_spot "$(screenshot soak_crash)")
-    if greater "${light:-0}" 0.05; then
+    if greater "${light:-0}" 0.03; then
+      # The beam pulls about 130 units a second.
       move_to "$x" "$y"
-      xdotool mousedown 1; sleep 2; xdotool mouseup 1
+      xdotool mousedown 1; sleep 4; xdotool mouseup 1
     fi
     c=$(fresh_census) || return 1
     [ "$(census_field "$c" over)" = 1 ] && return 0
