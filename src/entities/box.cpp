@@ -59,7 +59,7 @@ void Box::buildOnce()
         glEnd();
         glEndList();
     }
-    classVoxelMap = new VoxelMap("Box.voxels", "Box", [this] { drawShape(); });
+    classVoxelMap = VoxelMap::forShape("Box", [this] { drawShape(); });
 }
 
 Box::Box(const char* name, Vector edges, Vector yFaceColour, Vector xFaceColour, unsigned int texture,

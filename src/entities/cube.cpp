@@ -4,13 +4,8 @@
 
 namespace {
 
-struct CubeFace {
-    float normal[3];
-    float corners[4][3];
-};
-
 // Counter-clockwise seen from outside.
-const CubeFace FACES[6] = {
+const Cube::Face FACES[6] = {
     {{0, 0, 1}, {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}},
     {{0, 0, -1}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},
     {{0, 1, 0}, {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}},
@@ -28,7 +23,7 @@ GLuint cubeList = 0;
 void Cube::emitFaces()
 {
     glBegin(GL_QUADS);
-    for (const CubeFace& face : FACES) {
+    for (const Face& face : FACES) {
         glNormal3fv(face.normal);
         for (int k = 0; k < 4; ++k) {
             glTexCoord2fv(TEXTURE_POINTS[k]);
@@ -37,6 +32,8 @@ void Cube::emitFaces()
     }
     glEnd();
 }
+
+const Cube::Face (&Cube::faces())[6] { return FACES; }
 
 unsigned int Cube::list()
 {

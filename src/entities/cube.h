@@ -15,6 +15,13 @@ public:
     // The six faces of the cube from -1 to 1 with normals and texture
     // points, for anyone compiling a cube list of their own.
     static void emitFaces();
+    // The same faces as data: a normal and four corners, counter-clockwise
+    // seen from outside.
+    struct Face {
+        float normal[3];
+        float corners[4][3];
+    };
+    static const Face (&faces())[6];
     static unsigned int list();
 
     float size;

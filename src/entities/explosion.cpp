@@ -22,8 +22,6 @@ constexpr float INNER_SHARE = 0.85f;
 
 Explosion::Explosion(const VoxelMap& map)
 {
-    // The cubes share the plain cube's list.
-    Cube::list();
     fragments.reserve(map.count());
     for (int x = 0; x < VoxelMap::SIZE; ++x)
         for (int y = 0; y < VoxelMap::SIZE; ++y)
@@ -43,24 +41,38 @@ Explosion::Explosion(const VoxelMap& map)
             }
 }
 
+// The cubes go to GL as one array rather than as a list call each under
+// its own matrix: a planet bursts into thousands of them, and one call per
+// cube took more time than all the rest of a frame.
 void Explosion::draw()
 {
     scale *= SHRINK;
     const float size = FRAGMENT_SIZE * scale;
-    const unsigned int list = Cube::list();
-    glMatrixMode(GL_MODELVIEW);
-    glColor4f(1, 1, 1, 0.8f);
+    constexpr int CORNERS = 24;   // six faces of four
+    vertices.resize(fragments.size() * CORNERS * 3);
+    normals.resize(vertices.size());
+    float* v = vertices.data();
+    float* n = normals.data();
     for (Fragment& f : fragments) {
-        glPushMatrix();
         for (int a = 0; a < 3; ++a) {
             f.position[a] += f.velocity[a];
             f.velocity[a] *= SPEED_UP;
         }
-        glTranslatef(f.position[0], f.position[1], f.position[2]);
-        glScalef(size, size, size);
-        glCallList(list);
-        glPopMatrix();
+        for (const Cube::Face& face : Cube::faces())
+            for (const float* corner : face.corners)
+                for (int a = 0; a < 3; ++a) {
+                    *v++ = f.position[a] + size * corner[a];
+                    *n++ = face.normal[a];
+                }
     }
+    glColor4f(1, 1, 1, 0.8f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glDrawArrays(GL_QUADS, 0, GLsizei(fragments.size() * CORNERS));
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 AtomicBlast::AtomicBlast(float radius)

@@ -27,6 +27,11 @@ public:
 
     std::vector<Fragment> fragments;    // in voxel order
     float scale = 1.0f;                 // shrinks by 2.5 % per step
+
+private:
+    // The cubes' corners and normals of the step being drawn, kept to save
+    // allocating them again every frame.
+    std::vector<float> vertices, normals;
 };
 
 // The swelling fireball where a fuel pod was shot: a yellow ball inside a red

@@ -65,7 +65,7 @@ CubeEntity::CubeEntity(const char* name, float cubeSize, unsigned int texture)
         glNewList(cubeEntityList, GL_COMPILE);
         Cube::emitFaces();
         glEndList();
-        classVoxelMap = new VoxelMap("CubeEntity.voxels", "CubeEntity", [this] { drawShape(); });
+        classVoxelMap = VoxelMap::forShape("CubeEntity", [this] { drawShape(); });
     }
     voxelMap = classVoxelMap;
 }
@@ -149,7 +149,7 @@ void Cylinder::buildOnce()
     glCallList(cylinderList + 1);
     glCallList(cylinderList + 2);
     glEndList();
-    classVoxelMap = new VoxelMap("Cylinder.voxels", "Cylinder", [this] { drawShape(); });
+    classVoxelMap = VoxelMap::forShape("Cylinder", [this] { drawShape(); });
 }
 
 Cylinder::Cylinder(int segmentCount) : Entity("Cylinder"), texture(0), length(CAN_LENGTH)
@@ -196,7 +196,7 @@ Sign::Sign(const char* name, unsigned int texture, float hitPoints) : Entity(nam
         glVertex3f(-1, 0.5f, 0);
         glEnd();
         glEndList();
-        classVoxelMap = new VoxelMap("Sign.voxels", "Sign", [this] { drawShape(); });
+        classVoxelMap = VoxelMap::forShape("Sign", [this] { drawShape(); });
     }
     points = SCENERY_POINTS;
     voxelMap = classVoxelMap;

@@ -42,7 +42,6 @@ SphereVertex corner(int n, int ring, int edge)
     return v;
 }
 
-// The four corners of a facet, inside a GL_QUADS begin/end.
 void emitFacet(int ring, int slice)
 {
     SphereVertex quad[4];
@@ -54,9 +53,18 @@ void emitFacet(int ring, int slice)
     }
 }
 
-// Every facet in list order: the caps first, then the bands from north to
+void compileFacet(GLuint list, int ring, int slice)
+{
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    emitFacet(ring, slice);
+    glEnd();
+    glEndList();
+}
+
+// Facet order of the lists: the caps first, then the bands from north to
 // south.
-template <class Visit>
+template <typename Visit>
 void forEachFacet(Visit visit)
 {
     const int slices = 2 * bands;
@@ -80,24 +88,17 @@ void sphereFacet(int n, int ring, int slice, SphereVertex quad[4])
 
 VoxelMap* Sphere::classVoxelMap = nullptr;
 
-// One list per facet, then a master list that draws them all. The master
-// list holds the facets again in one batch rather than calling the facet
-// lists: Mesa makes every called list a draw of its own, which made a few
-// spheres the larger part of a frame and a voxel scan (15000 selection
-// passes) take seconds.
+// One list per facet, each a single quad, and a master list that draws the
+// same facets, in the same order, as one batch: calling hundreds of one-quad
+// lists cost more than everything else in a frame. The master list is what
+// every sphere, the halo and the selection passes draw.
 void Sphere::buildOnce()
 {
     if (built) return;
     built = true;
     masterList = glGenLists(2 * bands * bands + 1);
     GLuint next = masterList + 1;
-    forEachFacet([&](int ring, int slice) {
-        glNewList(next++, GL_COMPILE);
-        glBegin(GL_QUADS);
-        emitFacet(ring, slice);
-        glEnd();
-        glEndList();
-    });
+    forEachFacet([&](int ring, int slice) { compileFacet(next++, ring, slice); });
     glNewList(masterList, GL_COMPILE);
     glBegin(GL_QUADS);
     forEachFacet(emitFacet);
@@ -111,7 +112,7 @@ VoxelMap* Sphere::classMap()
 {
     buildOnce();
     if (!classVoxelMap)
-        classVoxelMap = new VoxelMap("Sphere.voxels", "Sphere", [] { glCallList(masterList); });
+        classVoxelMap = VoxelMap::forShape("Sphere", [] { glCallList(masterList); });
     return classVoxelMap;
 }
 

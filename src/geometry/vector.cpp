@@ -34,12 +34,9 @@ Vector::Vector(const Vector& b) : Vector()
         std::memcpy(elements, b.elements, sizeof(float) * dimension);
 }
 
-Vector::Vector(Vector&& b) noexcept
-    : elements(b.elements), dimension(b.dimension), initialised(b.initialised)
+Vector::Vector(Vector&& b) noexcept : Vector()
 {
-    b.elements = nullptr;
-    b.dimension = 0;
-    b.initialised = false;
+    takeOver(b);
 }
 
 Vector::Vector(int n, const float* values) : Vector(n)
@@ -87,17 +84,36 @@ void Vector::allocate(int n)
     // A negative size cannot be allocated: such a vector stays unusable.
     if (n < 0)
         return;
-    elements = new float[n]();
+    elements = n <= MAX_DIMENSION ? storage : new float[n];
+    std::fill(elements, elements + n, 0.0f);
     dimension = n;
     initialised = true;
 }
 
 void Vector::release()
 {
-    delete[] elements;
+    if (elements != storage)
+        delete[] elements;
     elements = nullptr;
     dimension = 0;
     initialised = false;
+}
+
+// Moves b's elements into this released vector and leaves b without
+// storage. Elements held inside b are copied; only a heap array changes
+// hands.
+void Vector::takeOver(Vector& b)
+{
+    if (b.elements == b.storage) {
+        allocate(b.dimension);
+        std::copy(b.storage, b.storage + b.dimension, storage);
+    } else {
+        elements = b.elements;
+        dimension = b.dimension;
+        initialised = b.initialised;
+        b.elements = nullptr;
+    }
+    b.release();
 }
 
 Vector& Vector::operator=(const Vector& b)
@@ -118,12 +134,7 @@ Vector& Vector::operator=(Vector&& b) noexcept
     if (this == &b || !b.initialised)
         return *this = static_cast<const Vector&>(b);
     release();
-    elements = b.elements;
-    dimension = b.dimension;
-    initialised = b.initialised;
-    b.elements = nullptr;
-    b.dimension = 0;
-    b.initialised = false;
+    takeOver(b);
     return *this;
 }
 

@@ -4,6 +4,11 @@
 // colours. The dimension is chosen at run time (0 to 4). Misuse never stops
 // the game: the operation prints one fixed line on stdout and carries on with
 // a zero result or leaves the receiver unchanged.
+//
+// The elements live inside the vector itself, so making, copying and
+// returning vectors never touches the heap. Only a vector of a dimension
+// beyond 4, which no operation accepts, keeps its elements on the heap, so
+// that its misuse is reported with its elements intact.
 class Vector {
 public:
     Vector();                                   // not valid until assigned to
@@ -50,17 +55,22 @@ public:
     // phi down from the z axis.
     void angles(float& theta, float& phi) const;
 
-    float* elements;
+    static constexpr int MAX_DIMENSION = 4;
+
+    float* elements;            // storage, the heap for an oversize vector, or null
     int dimension;
     bool initialised;
 
 private:
-    bool valid() const { return initialised && dimension >= 0 && dimension <= 4; }
+    float storage[MAX_DIMENSION];
+
+    bool valid() const { return initialised && dimension >= 0 && dimension <= MAX_DIMENSION; }
     // Element i, or 0 past the end: keeps a short argument from being read
     // beyond its array.
     float at(int i) const { return i < dimension ? elements[i] : 0.0f; }
     void allocate(int n);
     void release();
+    void takeOver(Vector& b);
 
     friend float dot(const Vector& a, const Vector& b);
     friend Vector normcrossprod(const Vector& a, const Vector& b);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,6 +40,12 @@ int BitSet32::count() const
         if (bits & mask)
             ++n;
     return n;
+}
+
+VoxelMap* VoxelMap::forShape(const char* shapeName, const std::function<void()>& drawShape)
+{
+    const std::string file = cachePath(std::string(shapeName) + ".voxels");
+    return new VoxelMap(file.c_str(), shapeName, drawShape);
 }
 
 VoxelMap::VoxelMap(const char* fileName, const char* shapeName, const std::function<void()>& drawShape)

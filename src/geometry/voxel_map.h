@@ -38,6 +38,11 @@ public:
     static constexpr double SPACING = 0.1;
     static constexpr int SCAN_PIXELS = 50;    // each view is scanned on a 50 x 50 grid
 
+    // The map of a shape class, kept for the run: its cache is the file named
+    // after the shape ("Sphere.voxels") in the game's cache folder, which is
+    // the working directory when the game runs from its build folder.
+    static VoxelMap* forShape(const char* shapeName, const std::function<void()>& drawShape);
+
     // An empty map.
     VoxelMap() = default;
     // The shape's map from its cache file, or scanned and written there.

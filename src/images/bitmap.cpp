@@ -66,7 +66,13 @@ void Bitmap::drawAt(float x, float y) const
     glOrtho(-1, 1, -1, 1, 0, 1);
     glRasterPos3f(x, y, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pictures lie over everything drawn before them: the debris of the
+    // ship's wreck sits right at the camera and would otherwise hide the
+    // game-over picture.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST);
     glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -36,4 +37,11 @@ void advanceTickCount(std::uint32_t ms)
 void useRealClock()
 {
     frozen = false;
+}
+
+void napFor(std::uint32_t ms)
+{
+    if (frozen || ms == 0)
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

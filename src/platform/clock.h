@@ -9,3 +9,7 @@ std::uint32_t tickCount();
 void setTickCount(std::uint32_t ms);      // freeze the clock at ms
 void advanceTickCount(std::uint32_t ms);  // move a frozen clock forward (wraps)
 void useRealClock();                      // back to the monotonic clock
+
+// Gives the processor away for about ms milliseconds. A frozen clock stands
+// still, so there is nothing to wait for: it returns at once.
+void napFor(std::uint32_t ms);

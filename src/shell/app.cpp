@@ -9,6 +9,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "world/world.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -36,24 +37,8 @@ void releasePictures()
 
 } // namespace
 
-int runQuox(int argc, char** argv)
+void startQuox(int argc, char** argv)
 {
-    // Help, version and mistakes are answered before any window is opened.
-    StartRequest request = readCommandLine(argc, argv);
-    switch (request.action) {
-    case StartAction::HELP:
-        std::fputs(usageText(currentDataPlaces()).c_str(), stdout);
-        return 0;
-    case StartAction::VERSION:
-        std::printf("%s\n", versionText().c_str());
-        return 0;
-    case StartAction::BAD_ARGUMENTS:
-        std::fprintf(stderr, "%s\n%s", request.complaint.c_str(), usageText(currentDataPlaces()).c_str());
-        return 2;
-    case StartAction::PLAY:
-        break;
-    }
-
     // Progress lines must reach a pipe as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -81,7 +66,26 @@ int runQuox(int argc, char** argv)
 
     glViewport(0, 0, 600, 600);
     glEnable(GL_DEPTH_TEST);
+}
 
+int runQuox(int argc, char** argv)
+{
+    // Help, version and mistakes are answered before any window is opened.
+    StartRequest request = readCommandLine(argc, argv);
+    switch (request.action) {
+    case StartAction::HELP:
+        std::fputs(usageText(currentDataPlaces()).c_str(), stdout);
+        return 0;
+    case StartAction::VERSION:
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    case StartAction::BAD_ARGUMENTS:
+        std::fprintf(stderr, "%s\n%s", request.complaint.c_str(), usageText(currentDataPlaces()).c_str());
+        return 2;
+    case StartAction::PLAY:
+        break;
+    }
+    startQuox(argc, argv);
     glutMainLoop();
     quit();
 }
@@ -97,6 +101,8 @@ void quit()
 {
     closeDrawingSurface();
     teardown();
+    // After the last world: the prototypes serve every game of the run.
+    World::releasePrototypes();
     delete messageLine;
     messageLine = nullptr;
     releasePictures();

@@ -9,6 +9,7 @@ const char* const gameOverFile = "ppm/gameover.ppm";
 const bool fullScreen = QUOX_FULLSCREEN;
 int gameDelay = 25;
 std::uint32_t nextTick = 0;
+FrameSchedule frameSchedule;
 int lastMouseX = 300, lastMouseY = 300;
 
 Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT] = {};

@@ -3,6 +3,7 @@
 
 #include "geometry/vector.h"
 #include "platform/viewport.h"
+#include "shell/pacing.h"
 
 class Bitmap;
 class MessageLine;
@@ -24,6 +25,7 @@ extern const char* const gameOverFile;
 extern const bool fullScreen;
 extern int gameDelay;
 extern std::uint32_t nextTick;
+extern FrameSchedule frameSchedule;
 extern int lastMouseX, lastMouseY;
 
 extern Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT];

@@ -6,6 +6,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
+#include "shell/pacing.h"
 #include "ship/picker.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -31,21 +32,6 @@ void replaceMessageLine(float x, float y, int duration, const char* text)
     delete messageLine;
     messageLine = new MessageLine(x, y, -1.0f, 1.0f, 0.1f, duration);
     messageLine->setText(text);
-}
-
-// Frames are drawn at a steady rate of about 60 a second, however fast the
-// machine: an explosion's debris and the tractor beam's pull advance once
-// per drawn frame and must play alike everywhere.
-constexpr std::uint32_t FRAME_INTERVAL = 16;   // ms
-std::uint32_t nextFrame = 0;
-
-void postFrame()
-{
-    std::uint32_t now = tickCount();
-    if (static_cast<std::int32_t>(now - nextFrame) < 0)
-        return;
-    nextFrame = now + FRAME_INTERVAL;
-    glutPostRedisplay();
 }
 
 void showMessage(const char* text)
@@ -293,18 +279,12 @@ void releaseGame()
 
 void idle()
 {
-    int delay = gameDelay;
-    if (!gameRunning)
-        return;
-    std::uint32_t now = tickCount();
-    // Signed difference, so the schedule survives the counter wrapping.
-    if (static_cast<std::int32_t>(now - nextTick) < 0) {
-        postFrame();
-        return;
-    }
-    nextTick += static_cast<std::uint32_t>(delay);
-    tick();
-    postFrame();
+    Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
+    if (pace.tick)
+        tick();
+    if (pace.frame)
+        glutPostRedisplay();
+    napFor(pace.napMs);
 }
 
 void keyboard(unsigned char key, int, int)
@@ -339,7 +319,8 @@ void mouseMotion(int x, int y)
         lastMouseY = CENTRE;
         glutWarpPointer(x, CENTRE);
     }
-    postFrame();
+    // The turn shows in the next frame of the schedule: a frame per pointer
+    // event would let the pointer speed up everything that moves per frame.
     mouse->setPosition(x, y);
 }
 

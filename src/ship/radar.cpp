@@ -41,25 +41,25 @@ void capVertex(float theta, float z)
     glVertex3f(std::sin(STEP) * std::cos(theta), std::sin(STEP) * std::sin(theta), z);
 }
 
+// The wire globe: the 24 meridians from pole to pole and the 11 circles of
+// latitude between the bands, every segment once and all in one batch.
+// (Outlining the globe's quads drew every shared edge twice, at a good part
+// of a frame's cost.)
 void buildScope(unsigned int list)
 {
+    auto segment = [](float phi0, float theta0, float phi1, float theta1) {
+        globeVertex(phi0, theta0);
+        globeVertex(phi1, theta1);
+    };
     glNewList(list, GL_COMPILE);
-    // One strip runs through the middle bands in turn; the seam at +-pi
-    // joins one band's end to the next band's start along a meridian.
-    glBegin(GL_QUAD_STRIP);
-    for (int b = 1; b <= 10; ++b)
-        for (int j = -12; j <= 12; ++j) {
-            globeVertex(b * STEP, j * STEP);
-            globeVertex((b + 1) * STEP, j * STEP);
-        }
+    glBegin(GL_LINES);
+    for (int j = -12; j < 12; ++j)
+        for (int b = 0; b < Radar::BANDS; ++b)
+            segment(b * STEP, j * STEP, (b + 1) * STEP, j * STEP);
+    for (int b = 1; b < Radar::BANDS; ++b)
+        for (int j = -12; j < 12; ++j)
+            segment(b * STEP, j * STEP, b * STEP, (j + 1) * STEP);
     glEnd();
-    for (float pole : {1.0f, -1.0f}) {
-        glBegin(GL_TRIANGLE_FAN);
-        glVertex3f(0.0f, 0.0f, pole);
-        for (int j = -12; j <= 12; ++j)
-            capVertex(j * STEP, pole * std::cos(STEP));
-        glEnd();
-    }
     glEndList();
 }
 
@@ -113,8 +113,11 @@ Radar::Radar(World* world) : world(world), scopeColour(0.0f, 0.8f, 0.0f, 1.0f)
 {
     title = caption(TITLE_TEXT, TITLE_BASELINE, 0);
     status = caption(STATUS_TEXT, STATUS_BASELINE, STATUS_DURATION);
-    scopeList = glGenLists(1);
-    buildScope(scopeList);
+    if (!scopeList) {
+        scopeList = glGenLists(1);
+        if (scopeList)
+            buildScope(scopeList);
+    }
     sectorBase = glGenLists(PATCHES);
     for (int b = 0; b < BANDS; ++b)
         for (int m = 0; m < SECTORS; ++m)
@@ -124,8 +127,6 @@ Radar::Radar(World* world) : world(world), scopeColour(0.0f, 0.8f, 0.0f, 1.0f)
 Radar::~Radar()
 {
     // A failed glGenLists gave 0; deleting from 0 on would hit other lists.
-    if (scopeList)
-        glDeleteLists(scopeList, 1);
     if (sectorBase)
         glDeleteLists(sectorBase, PATCHES);
 }
@@ -184,18 +185,18 @@ void Radar::drawBlips(bool picking)
     GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
     GLint depthWas = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthWas);
-    glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     // Two entries in one patch draw the same list twice; equal depth lets
     // the later one show on top.
     glDepthFunc(GL_LEQUAL);
     if (!picking) {
+        // The globe is opaque: blending its lines would only cost time.
+        glDisable(GL_BLEND);
         glColor4fv(scopeColour.data());
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glCallList(scopeList);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         refreshBlips();
     }
+    glEnable(GL_BLEND);
     for (int i = 0; i < blipCount; ++i) {
         const RadarBlip& blip = blips[i];
         if (picking)
@@ -211,7 +212,9 @@ void Radar::drawBlips(bool picking)
         glDisable(GL_BLEND);
     if (cullWas)
         glEnable(GL_CULL_FACE);
-    glFlush();
+    // No flush here: the swap at the end of the frame flushes. One in the
+    // middle made the software rasteriser finish the half-drawn frame and
+    // then start over on the rest.
 }
 
 int Radar::cycleSelection()

@@ -24,7 +24,10 @@ struct RadarBlip {
 //
 // The globe is cut into 12 polar bands and 24 azimuth sectors; patch
 // (band, sector) is the display list sectorBase + band * 24 + sector. Each
-// radar builds its own lists and releases them when it goes. Everything is
+// radar builds its own patch lists and releases them when it goes; the wire
+// globe never changes, so the first radar builds it and it stays for the
+// run (compiling and deleting its line strips game after game lost Mesa
+// memory each time). Everything is
 // hand-written quads, strips and fans, so it is safe to draw while picking.
 class Radar {
 public:
@@ -59,7 +62,7 @@ public:
     int blipCount = 0;
     RadarBlip blips[MAX_BLIPS];
     int selected = -1;
-    unsigned int scopeList = 0;
+    static inline unsigned int scopeList = 0;   // the wire globe, shared
     unsigned int sectorBase = 0;
     std::unique_ptr<MessageLine> title;
     std::unique_ptr<MessageLine> status;

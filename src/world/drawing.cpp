@@ -3,9 +3,11 @@
 #include "world/world.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "entities/entity.h"
+#include "geometry/view_volume.h"
 
 namespace {
 
@@ -17,16 +19,43 @@ constexpr float TRACTOR_PULL = 2.2f;
 
 bool isCelestial(const Entity* e) { return e->name()[0] == '#'; }
 
+// How far past its radius an entity may draw: a can's length, the spikes of
+// a spiky alien, the rings of a fuel pod, a hit's flash and the tractor's
+// halo all stay within three radii, a bolt's streak within ten units.
+constexpr float REACH_IN_RADII = 3.0f;
+constexpr float REACH_MARGIN = 10.0f;
+
+// Whether nothing the entity draws can show in the view. Debris flies
+// anywhere, the star field surrounds the ship, a bolt speeds up each time it
+// is drawn, and a treasure leaves its shine on the material of whatever is
+// drawn after it: those are always drawn.
+bool outOfView(const ViewVolume& view, const Entity* e)
+{
+    if (e->exploding || e->isKind("Stars") || e->isKind("Laser") || e->isKind("Treasure"))
+        return false;
+    const float reach = REACH_IN_RADII * e->radius() * std::max(1.0f, e->flashScale) + REACH_MARGIN;
+    const Vector& p = e->position_;
+    return view.excludes(p[0], p[1], p[2], reach);
+}
+
 }  // namespace
 
 // The caller has set viewport, projection and the ship's view; lighting too
-// unless picking. Picking names every drawn entity by its id.
+// unless picking. Picking names every drawn entity by its id. Entities
+// wholly outside the view (or, when picking, outside the picked spot) are
+// skipped: most of a universe lies behind or beside the ship.
 void World::draw(bool picking)
 {
+    double projection[16], view[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    const ViewVolume volume(projection, view);
     glEnable(GL_CULL_FACE);
     for (int id = 0; id < entityCount; ++id) {
         Entity* e = entities[id];
         if (!e)
+            continue;
+        if (skipOutOfView && outOfView(volume, e))
             continue;
         if (picking) {
             if (e->exploding || e->isKind("Stars"))
@@ -52,6 +81,10 @@ void World::draw(bool picking)
             e->drawHalo(HALO_SCALE, Vector(0.0f, 0.3f, 1.0f, 0.5f));
     }
     glDisable(GL_CULL_FACE);
+    // The message line and the crosshair are lit with the current normal:
+    // leave them GL's first one, not whatever the last entity drawn (which
+    // changes with what is in view) happened to end on.
+    glNormal3f(0.0f, 0.0f, 1.0f);
 }
 
 void World::describe(const Entity* e, const char*& name, const char*& range, float& hull) const

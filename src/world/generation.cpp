@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <iterator>
 
+#include "entities/eggshell.h"
 #include "entities/entity.h"
 #include "entities/plutonium.h"
 #include "entities/shapes.h"
+#include "entities/spam_bot.h"
 #include "entities/sphere.h"
+#include "entities/spiky.h"
 #include "entities/stars.h"
 #include "entities/treasure.h"
 #include "ship/ship.h"
@@ -79,8 +82,9 @@ World::World(bool lowDetail, int variant, Ship* ship) : lowDetail(lowDetail), sh
     textures = new unsigned int[TEXTURE_SLOTS];
     glGenTextures(TEXTURE_SLOTS, textures);
     loadTextures(flags);
-    // The prototypes of every entity class are built here, once per run,
-    // before the first universe entity exists (buildPrototypes).
+    // Once per run, before the first universe entity exists.
+    if (!prototypesBuilt)
+        buildPrototypes(lowDetail);
     generate(flags);
 }
 
@@ -207,6 +211,22 @@ void addFuelPods(World& world)
     });
 }
 
+constexpr int EGGS = 12;
+
+// The eggs are not on the radar: the player finds them by chance, or by
+// what hatches from them.
+void addEggs(World& world)
+{
+    int first = world.allocIds(EGGS);
+    if (first < 0)
+        return;
+    for (int i = 0; i < EGGS; ++i) {
+        Entity* egg = new Eggshell(&world, "Egg", 0.6f, world.textures[20], 75.0f);
+        scatter(world, first + i, egg, 0.25f, Vector(0.0f, 0.0f, 1.0f));
+        world.addCollider(egg);
+    }
+}
+
 // Gold balls and coins, about half and half.
 void addTreasures(World& world)
 {
@@ -220,6 +240,29 @@ void addTreasures(World& world)
         scatter(world, id, treasure, 2.0f, Vector(1.0f, 1.0f, 0.0f));
         world.addCollider(treasure);
     });
+}
+
+void addSpiky(World& world)
+{
+    auto* spiky = new Spiky("Spiky", world.textures[23], 1000.0f);
+    if (world.addEntity(spiky) < 0)
+        return;
+    spiky->setPosition(world.randomPosition());
+    spiky->setSpin(2.0f, 1.0f, 1.0f, 1.0f);
+    spiky->setRadarColour(1.0f, 1.0f, 0.0f);
+    world.addToRadar(spiky);
+    world.addCollider(spiky);
+}
+
+void addSpamBot(World& world)
+{
+    auto* bot = new SpamBot(&world, world.textures[17], 500.0f);
+    if (world.addEntity(bot) < 0)
+        return;
+    bot->setPosition(world.randomPosition());
+    bot->setRadarColour(1.0f, 0.0f, 0.0f);
+    world.addToRadar(bot);
+    world.addCollider(bot);
 }
 
 }  // namespace
@@ -243,7 +286,8 @@ void World::generate(const BuildFlags& flags)
     addBillboards(*this);
     addCans(*this);
     addFuelPods(*this);
-    // The eggs come here, between the fuel pods and the treasures.
+    addEggs(*this);
     addTreasures(*this);
-    // The spiky alien and the spam bot follow the treasures.
+    addSpiky(*this);
+    addSpamBot(*this);
 }

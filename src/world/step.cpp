@@ -23,9 +23,16 @@ bool eitherIs(const Entity* a, const Entity* b, const char* kind)
     return a->isKind(kind) || b->isKind(kind);
 }
 
-float distance(const Entity* a, const Entity* b)
+// Whether two spheres touch: their centres are no farther apart than their
+// radii together. Runs for every pair of colliders every tick, so it reads
+// the positions in place and compares squares.
+bool touching(const Vector& p, float pRadius, const Vector& q, float qRadius)
 {
-    return (a->position() - b->position()).length();
+    const float dx = p[0] - q[0];
+    const float dy = p[1] - q[1];
+    const float dz = p[2] - q[2];
+    const float reach = pRadius + qRadius;
+    return reach >= 0.0f && dx * dx + dy * dy + dz * dz <= reach * reach;
 }
 
 // What touching a collider does to the ship, looked up by the collider's
@@ -139,7 +146,7 @@ bool World::collidePairs()
         for (int j = i + 1; j < colliderCount; ++j) {
             Entity* a = colliders[i];
             Entity* b = colliders[j];
-            if (a->radius() + b->radius() < distance(a, b))
+            if (!touching(a->position_, a->radius(), b->position_, b->radius()))
                 continue;
             touched = true;
             float amount = 0.0f;
@@ -163,12 +170,12 @@ bool World::checkShipCollision(Entity*& hit)
     hit = nullptr;
     if (!ship)
         return false;
-    Vector here = ship->position();
+    const Vector here = ship->position();
     for (int i = 0; i < colliderCount; ++i) {
         Entity* c = colliders[i];
         if (c->isKind("Laser"))
             continue;
-        if (c->radius() + SHIP_RADIUS >= (here - c->position()).length()) {
+        if (touching(here, SHIP_RADIUS, c->position_, c->radius())) {
             hit = c;
             return true;
         }

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "entities/target_registry.h"
+#include "entities/alien_world.h"
 #include "geometry/vector.h"
 
 class Entity;
@@ -20,9 +20,11 @@ class Ship;
 // refuses new entities: allocIds returns -1 and addEntity deletes what it
 // was given, so whoever creates entities must cope with a refusal.
 //
-// Entities see the World only as a TargetRegistry: whether an entity they
-// hold is still here (holds). Everything else goes from the World down.
-class World : public TargetRegistry {
+// Entities see the World only through narrow interfaces: a TargetRegistry
+// (whether an entity they hold is still here) and, for the aliens, an
+// AlienWorld (the ship's place and the entities they put into play).
+// Everything else goes from the World down.
+class World : public AlienWorld {
 public:
     static constexpr int MAX_ENTITIES = 128;
     static constexpr int TEXTURE_SLOTS = 32;
@@ -34,7 +36,7 @@ public:
     // An empty world without textures or universe, for code that fills it
     // itself (the tests do).
     explicit World(Ship* ship);
-    ~World();
+    ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -53,8 +55,8 @@ public:
 
     // Queries (world.cpp).
     Vector positionOf(int id) const;
-    Vector offsetToShip(const Entity* e) const;
-    Vector randomPosition() const;
+    Vector offsetToShip(const Entity* e) const override;
+    Vector randomPosition() const override;
     Entity* target() const;
     void setTarget(const Entity* e);
     void setTargetId(int id);
@@ -88,10 +90,15 @@ public:
     void fireLaser(Vector direction);
     void fireTorpedo(int id, Vector direction);
     void locate(Entity* entity);      // puts a Selector on the entity
-    void fireAlienShot(Vector origin, Vector direction);
-    void dropSpam(Vector position);
-    void hatch(Entity* egg);
+    // The aliens' fire and hatching: a full world makes nothing, and an egg
+    // it cannot hatch stays as it was (aliens.cpp, hatching.cpp).
+    void fireAlienShot(Vector origin, Vector direction) override;
+    void dropSpam(Vector position) override;
+    bool hatch(Entity* egg) override;
+    // The prototypes: built by the first game of the run, released once
+    // when the program ends (prototypes.cpp).
     static void buildPrototypes(bool lowDetail);
+    static void releasePrototypes();
 
     // Textures (textures.cpp).
     bool loadTexture(const char* fileName, int slot);
@@ -102,6 +109,7 @@ public:
 
     int targetId = -1;
     int tractorId = -1;
+    bool skipOutOfView = true;        // draw skips what the view cannot show
     bool gameOver = false;
     bool lowDetail = true;
     float extent[3] = {250.0f, 250.0f, 250.0f};
@@ -128,7 +136,8 @@ public:
 
     // Shared by every game of the run: launch times of the last bolt and
     // torpedo (ms), and the prototypes, built by the first world and kept
-    // until the program ends.
+    // until the program ends. A released table stays built: the classes keep
+    // what the prototypes made.
     static inline std::uint32_t lastLaserTime = LASER_RESTED;
     static inline std::uint32_t lastTorpedoTime = TORPEDO_RESTED;
     static inline Entity* prototypes[MAX_PROTOTYPES] = {};

@@ -10,12 +10,10 @@ check "the Earth game starts" start_universe e
 # Back to the origin, inside the Earth: the crash leaves the ship outside,
 # facing the planet, which fills the main view.
 press r
-check "the ship backs off the planet" wait_for_ticks $(($(count_lines '^tick$') + 20)) 30
+check "the ship backs off the planet" wait_for_ticks 20
 before=$(screenshot before)
 label_red() { colour_fraction "$1" 296 278 90 26 '#ff0000' 25%; }
-debris() { colour_fraction "$1" 0 0 600 600 '#ffffff' 15%; }
 red_before=$(label_red "$before")
-white_before=$(debris "$before")
 
 # Photon torpedoes at the planet under the crosshair, one a second, until
 # its 1000 hit points are gone.
@@ -26,15 +24,15 @@ burst=no
 shot=$(until_rises burst label_red "$red_before" 0.05 40) && burst=yes
 xdotool mouseup 1
 check "the Earth shows its points in red ($red_before -> $(label_red "$shot"))" [ "$burst" = yes ]
-check "over a burst of debris ($white_before -> $(debris "$shot"))" \
-  greater "$(debris "$shot")" "$(awk -v a="$white_before" 'BEGIN { print a + 0.05 }')"
+# The planet that filled the view has given way to its cubes.
+changed=$(region_changed "$before" "$shot" 0 0 600 600)
+check "over a burst of debris ($changed pixels changed)" [ "$changed" -gt 50000 ]
 
 # The debris flies apart: later frames differ.
-check "the debris moves on" wait_for_ticks $(($(count_lines '^tick$') + 10)) 30
+check "the debris moves on" wait_for_ticks 10
 later=$(screenshot later)
 check "the burst changes from frame to frame" [ "$(region_changed "$shot" "$later" 0 0 600 600)" -gt 1000 ]
 
 press Escape
-check "Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
-if [ "$E2E_FAILED" -ne 0 ]; then echo "--- standard error ---"; cat "$E2E_DIR/stderr.log"; fi
+check "Escape ends the game with code 0" exits_with 0
 finish

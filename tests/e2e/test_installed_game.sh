@@ -105,9 +105,12 @@ check "started in a folder holding instrux/ and ppm/, it uses that folder" build
 check "the options left the start folder and home empty" eval '[ -z "$(ls -A "$start")$(ls -A "$home")" ]'
 
 # ---------------------------------------------------------------- a game
-(cd "$start" && exec env HOME="$home" XDG_CACHE_HOME="$cache" "$quox" >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
-E2E_PID=$!
-wait_for_window
+launch_installed() {
+  (cd "$start" && exec env HOME="$home" XDG_CACHE_HOME="$cache" "$quox" >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
+  E2E_PID=$!
+}
+launch_installed
+wait_for_window launch_installed
 
 check "the six pictures come from the share folder" \
   wait_for_line "^bitmap $prefix_re/share/quox/ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully$" 20
@@ -124,7 +127,7 @@ title_shown() {
   convert "$shot" -crop "540x540+$((59 + E2E_ORIGIN))+$((1 + E2E_ORIGIN))" +repage "$page"
   [ "$(compare -metric AE -fuzz 3% "$page" "$ref" null: 2>&1)" -lt 2916 ]  # under 1 % of the page
 }
-check "the title page shows" title_shown
+check "the title page shows" wait_until "$E2E_LIMIT" title_shown
 
 press e
 check "a game starts with every texture from the share folder" eval \
@@ -132,20 +135,12 @@ check "a game starts with every texture from the share folder" eval \
    [ "$(count_lines "^Texture $prefix_re/share/quox/ppm/earth\.ppm loaded")" -eq 1 ] &&
    [ "$(count_lines "^error loading")" -eq 0 ]'
 
-# wait_exit runs in this shell, not in $(...): a subshell cannot wait for the
-# game, and gets no exit code if the game ends while it polls.
-ends_with_zero() {
-  wait_exit 30 >"$E2E_DIR/exit_code"
-  echo "exit code: $(cat "$E2E_DIR/exit_code")"
-  [ "$(cat "$E2E_DIR/exit_code")" = 0 ]
-}
 press Escape
-check "Escape ends the game with code 0" ends_with_zero
+check "Escape ends the game with code 0" exits_with 0 30
 check "nothing was written in the start folder" eval '[ -z "$(ls -A "$start")" ]'
 check "nothing was written in home (XDG_CACHE_HOME is set)" eval '[ -z "$(ls -A "$home")" ]'
 # Shape caches, once the game writes them, belong in the XDG cache folder.
 check "no voxel cache outside XDG_CACHE_HOME/quox" eval \
   '[ -z "$(find "$E2E_DIR" -name "*.voxels" ! -path "$cache/quox/*")" ]'
 
-[ "$E2E_FAILED" -eq 0 ] || { echo "--- standard error ---"; cat "$E2E_DIR/stderr.log"; }
 finish

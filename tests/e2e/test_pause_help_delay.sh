@@ -3,65 +3,70 @@
 # the last page or on Escape, and '+' / '-' change the game delay.
 source "$(dirname "$0")/lib.sh" "$1"
 start_game
-wait_for_line '^bitmap ppm/gameover\.ppm' 10
-title=$(screenshot title)
-page_sig=$(region_signature "$title" 62 4 530 530)
-
+wait_for_line '^bitmap ppm/gameover\.ppm'
 check "the Earth game starts" start_universe e
-sleep 1
 
-# Delay: '-' raises it by 5 and prints it, '+' lowers it by 5, never below 0.
-press minus; press minus; press minus
-check "'-' prints the raised delay" grep -qx 'Game Delay = 40' "$E2E_LOG"
-press plus; press plus; press minus
-check "'+' lowered the delay by 5 each time" grep -qx 'Game Delay = 35' "$E2E_LOG"
-for i in 1 2 3 4 5 6 7 8 9; do xdotool key plus; done
-sleep 0.3
-press minus
-check "'+' stops at 0" grep -qx 'Game Delay = 5' "$E2E_LOG"
-fast=$(ticks_during 1)
-for i in $(seq 1 19); do xdotool key minus; done
-sleep 0.3
-check "delay 100 after nineteen more '-'" grep -qx 'Game Delay = 100' "$E2E_LOG"
-slow=$(ticks_during 2)
-check "ticks follow the delay ($fast per s at 5 ms, $slow per 2 s at 100 ms)" [ "$fast" -ge $((slow * 2)) ]
-check "at 100 ms about ten ticks a second" [ "$slow" -ge 8 ] && [ "$slow" -le 30 ]
-for i in $(seq 1 15); do xdotool key plus; done
-sleep 0.3
+# printed_delays MARK VALUE...: the "Game Delay" lines printed after the mark
+# are exactly these values.
+printed_delays() {
+  local mark="$1"; shift
+  wait_for_lines $# '^Game Delay = ' "$E2E_LIMIT" "$mark" &&
+    [ "$(lines_after "$mark" | sed -n 's/^Game Delay = //p' | tr '\n' ' ')" = "$* " ]
+}
 
-# Pause: the message shows and the world stands still.
+# Delay: '-' raises it by 5 and prints it, '+' lowers it by 5 and prints
+# nothing, never below 0. What '+' did shows in the next '-' line.
+mark=$(line_mark); press minus minus minus
+check "'-' prints the raised delay" printed_delays "$mark" 30 35 40
+mark=$(line_mark); press plus plus minus
+check "'+' lowered the delay by 5 each time" printed_delays "$mark" 35
+mark=$(line_mark); press_times 13 minus
+check "delay 100 after thirteen more '-'" printed_delays "$mark" $(seq 40 5 100)
+# Should the ticks have fallen behind their schedule, they catch up first.
+wait_for_tick_gap 70
+read -r slow_low slow_high < <(tick_rates 10)
+# At delay 0 the ticks run as fast as the machine allows, a game's worth of
+# them in seconds, long enough for the aliens to end it: the '-' follows the
+# pluses in the same burst of keys, sent without pauses between them.
+mark=$(line_mark); pointer_to 300 300; xdotool key --delay 0 $(printf 'plus %.0s' $(seq 1 29)) minus
+check "'+' stops at 0" printed_delays "$mark" 5
+read -r fast_low fast_high < <(tick_rates 100)
+check "ticks follow the delay ($fast_low to $fast_high a second at 5 ms, $slow_low to $slow_high at 100 ms)" \
+  greater "$fast_high" "$(calc "4 * $slow_low")"
+check "at 100 ms about ten ticks a second" overlaps "$slow_low" "$slow_high" 8 12
+mark=$(line_mark); press_times 4 minus
+check "back at the first delay" printed_delays "$mark" 10 15 20 25
+settle
+
+# Pause: the message shows and the world stands still. The pause message is
+# longer than the delay message it replaces.
+message_before=$(colour_fraction "$(screenshot before_pause)" 0 490 600 50 '#ffff00')
+pause_message_shows() { greater "$(colour_fraction "$1" 0 490 600 50 '#ffff00')" "$(calc "$message_before + 0.002")"; }
 press space
-shot=$(screenshot paused)
-check "the pause message shows" greater "$(colour_fraction "$shot" 0 490 600 50 '#ffff00')" 0.002
-sleep 2
-a=$(region_signature "$(screenshot paused_a)" 0 0 600 600)
-sleep 1
-b=$(region_signature "$(screenshot paused_b)" 0 0 600 600)
+check "the pause message shows" wait_for_frame paused "$E2E_LIMIT" pause_message_shows
+a=$(view_signature "$E2E_SHOT")
+wait_for_ticks 40
+b=$(view_signature "$(screenshot paused_b)")
 check "nothing moves while paused" [ "$a" = "$b" ]
+view_differs() { [ "$(view_signature "$1")" != "$2" ]; }
 press space
-sleep 1
-c=$(region_signature "$(screenshot running)" 0 0 600 600)
-sleep 1
-d=$(region_signature "$(screenshot running_b)" 0 0 600 600)
-check "the world moves again after unpausing" [ "$c" != "$d" ]
+check "the world moves again after unpausing" wait_for_frame running "$E2E_LIMIT" view_differs "$b"
 
 # Help: the title page covers the main view; panel stays; five keys close it.
 press i
-shot=$(screenshot help)
-check "'i' shows the first instruction page" [ "$(region_signature "$shot" 62 4 530 530)" = "$page_sig" ]
-check "the panel stays visible under help" greater "$(region_mean "$shot" 600 0 200 400)" 0.02
-for key in x x x x; do press "$key"; done
-check "still in the help after four pages" [ "$(region_signature "$(screenshot help4)" 62 4 530 530)" != "$(region_signature "$shot" 62 4 530 530)" ]
+check "'i' shows the first instruction page" wait_for_frame help "$E2E_LIMIT" shows_help_page title
+check "the panel stays visible under help" greater "$(region_mean "$E2E_SHOT" 600 0 200 400)" 0.02
+press x x x x
+check "still in the help after four pages" wait_for_frame help4 "$E2E_LIMIT" shows_help_page credits
+no_page_shows() { hides_help_page "$1" credits && hides_help_page "$1" title; }
 press x
-sleep 1
-shot=$(screenshot closed)
-check "the fifth key closes the help" [ "$(region_signature "$shot" 62 4 530 530)" != "$page_sig" ]
+check "the fifth key closes the help" wait_for_frame closed "$E2E_LIMIT" no_page_shows
 press i
+check "'i' opens the help again" wait_for_frame help_again "$E2E_LIMIT" shows_help_page title
 press Escape
-sleep 0.5
-check "Escape in the help only closes it" kill -0 "$E2E_PID"
-check "the help is closed" [ "$(region_signature "$(screenshot closed2)" 62 4 530 530)" != "$page_sig" ]
+check "the help is closed" wait_for_frame closed2 "$E2E_LIMIT" hides_help_page title
+check "Escape in the help only closes it" wait_for_ticks 3
 
 press Escape
-check "Escape ends the game with code 0" [ "$(wait_exit 10)" = 0 ]
+check "Escape ends the game with code 0" exits_with 0
 finish

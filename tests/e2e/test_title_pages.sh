@@ -4,24 +4,28 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_game
 
-check "six pictures loaded" wait_for_line 'bitmap ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully' 10
+check "six pictures loaded" wait_for_line 'bitmap ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully'
 for page in title aliens radar fuel credits; do
   check "page $page loaded" grep -Eq "^bitmap instrux/$page\.ppm \([0-9]+,[0-9]+\) loaded successfully$" "$E2E_LOG"
 done
 check "exactly six bitmap lines" [ "$(count_lines '^bitmap .* loaded successfully$')" -eq 6 ]
 
-first=$(screenshot page0)
-check "the title page is not black" greater "$(region_mean "$first" 60 60 540 540)" 0.05
-sig0=$(region_signature "$first" 0 0 600 600)
+check "the title page shows" wait_for_frame page0 "$E2E_LIMIT" shows_page title
+check "the title page is not black" greater "$(region_mean "$E2E_SHOT" 60 60 540 540)" 0.05
+sig0=$(region_signature "$E2E_SHOT" 0 0 600 600)
 
 press space
-second=$(screenshot page1)
-check "a key turns the page" [ "$(region_signature "$second" 0 0 600 600)" != "$sig0" ]
+check "a key turns the page" wait_for_frame_change page1 "$sig0" 0 0 600 600
+check "the second page is the aliens page" shows_page "$E2E_SHOT" aliens
 
-for key in x 7 Return q; do press "$key"; done
-back=$(screenshot page5)
-check "five keys come back to the title page" [ "$(region_signature "$back" 0 0 600 600)" = "$sig0" ]
+# Every key turns to the next page; the fifth is the first again.
+for turn in "x radar" "7 fuel" "Return credits" "q title"; do
+  read -r key page <<<"$turn"
+  press "$key"
+  check "'$key' turns to the $page page" wait_for_frame "page_$page" "$E2E_LIMIT" shows_page "$page"
+done
+check "five keys come back to the title page" region_is "$E2E_SHOT" "$sig0" 0 0 600 600
 
 press Escape
-check "Escape ends the game with code 0" [ "$(wait_exit 10)" = 0 ]
+check "Escape ends the game with code 0" exits_with 0
 finish

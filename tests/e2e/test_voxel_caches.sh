@@ -14,7 +14,7 @@ play_once() {   # play_once LOGNAME [function run in the game folder first]
   wait_for_line '^bitmap ppm/gameover\.ppm' 20
   check "$1: the Earth game starts" start_universe e
   press Escape
-  check "$1: Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
+  check "$1: Escape ends the game with code 0" exits_with 0
   cp "$E2E_LOG" "$E2E_DIR/$1.log"
   cp "$E2E_DIR/stderr.log" "$E2E_DIR/$1.stderr"
 }
@@ -80,9 +80,9 @@ if [ "$(id -u)" = 0 ]; then
   check "read-only: the sphere's cache cannot be written" grep -qx \
     'could not write voxel map to Sphere.voxels (Read-only file system); keeping it in memory' "$E2E_LOG"
   check "read-only: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
-  check "read-only: the game plays on" wait_for_ticks $(($(count_lines '^tick$') + 20)) 30
+  check "read-only: the game plays on" wait_for_ticks 20
   press Escape
-  check "read-only: Escape ends the game with code 0" [ "$(wait_exit 20)" = 0 ]
+  check "read-only: Escape ends the game with code 0" exits_with 0
   cp "$E2E_DIR/stderr.log" "$E2E_DIR/read-only.stderr"
   umount "$GAME"
 else

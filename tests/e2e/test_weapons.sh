@@ -4,75 +4,87 @@
 # torpedo costing fuel, and the tractor beam's halo.
 source "$(dirname "$0")/lib.sh" "$1"
 start_game
-wait_for_line '^bitmap ppm/gameover\.ppm' 10
+wait_for_line '^bitmap ppm/gameover\.ppm'
 check "the Earth game starts" start_universe e
-sleep 1
+settle
 
 # Bolts: short white streaks just below the crosshair, flying into the
-# empty space ahead. Any of a few frames while firing must show them.
+# empty space ahead. A frame while firing must show them.
 pointer_to 300 300
 before=$(screenshot before_beam)
+bolts_fly() { [ "$(region_changed "$before" "$1" 285 305 30 40)" -ge 4 ]; }
 xdotool mousedown 1
-bolts=0
-for i in 1 2 3 4; do
-  sleep 0.3
-  during=$(screenshot beam_$i)
-  changed=$(region_changed "$before" "$during" 285 305 30 40)
-  [ "$changed" -gt "$bolts" ] && bolts=$changed
-done
+wait_for_frame beam "$E2E_LIMIT" bolts_fly
 xdotool mouseup 1
+bolts=$(region_changed "$before" "$E2E_SHOT" 285 305 30 40)
 check "particle-beam bolts fly ahead ($bolts pixels changed below the crosshair)" [ "$bolts" -ge 4 ]
 
-# 't' steps through the radar list: the Earth comes first.
-readout_before=$(colour_fraction "$(screenshot no_target)" 640 160 160 100 '#ffff00')
-press t
-shot=$(screenshot t_target)
-check "'t' selects a target and the panel reads it out" greater "$(colour_fraction "$shot" 640 160 160 100 '#ffff00')" "$(awk -v a="$readout_before" 'BEGIN { print a + 0.01 }')"
-target_sig=$(region_signature "$shot" 640 160 160 100)
+# The readout on the panel: the target's name above its range.
+readout() { colour_fraction "$1" 640 160 160 100 '#ffff00'; }
+name_row() { region_signature "$1" 640 160 160 30; }
+range_row() { region_signature "$1" 640 190 160 35; }
 
-# Back to the origin, inside the Earth: the crash leaves the ship facing the
-# planet, which then fills the main view.
+# 't' steps through the radar list: the Earth comes first, then the Moon.
+readout_before=$(readout "$(screenshot no_target)")
+readout_shows() { greater "$(readout "$1")" "$(calc "$readout_before + 0.01")"; }
+press t
+wait_for_frame t_target "$E2E_LIMIT" readout_shows
+check "'t' selects a target and the panel reads it out" readout_shows "$E2E_SHOT"
+earth_name=$(name_row "$E2E_SHOT")
+earth_range=$(range_row "$E2E_SHOT")
+press t
+check "a second 't' selects the next body" wait_for_frame t_next "$E2E_LIMIT" region_differs "$earth_name" 640 160 160 30
+
+# Back to the origin, inside the Earth: the crash wears the hull and leaves
+# the ship facing the planet, which then fills the main view.
+hull_before=$(region_signature "$E2E_SHOT" 668 52 104 10)
 press r
-sleep 1.5
+check "'r' flies the ship into the Earth" wait_for_frame_change crash "$hull_before" 668 52 104 10
 
 # Right button over the planet: the crosshair settles and the Earth becomes
-# the target again (its range has changed, so the readout has too).
+# the target again in place of the Moon (its range has changed, so the
+# readout has too).
 pointer_to 300 300
 xdotool mousedown 3
-sleep 1.5
+wait_for_frame picked "$E2E_LIMIT" region_is "$earth_name" 640 160 160 30
 xdotool mouseup 3
-sleep 0.3
-shot=$(screenshot picked)
-check "the right button picks the central body" greater "$(colour_fraction "$shot" 640 160 160 100 '#ffff00')" 0.01
-check "the readout follows the new pick" [ "$(region_signature "$shot" 640 160 160 100)" != "$target_sig" ]
+check "the right button picks the central body" region_is "$E2E_SHOT" "$earth_name" 640 160 160 30
+check "the readout follows the new pick" [ "$(range_row "$E2E_SHOT")" != "$earth_range" ]
 
-# Tractor beam: back off so the planet's halo is seen from outside, hold
-# the planet and its blue halo tints the view.
-for i in $(seq 1 25); do xdotool key z; done
-sleep 0.5
-press 2
-blue_before=$(convert "$(screenshot tractor_before)" -crop 600x600+0+0 -channel B -separate -format "%[fx:mean]" info:)
-pointer_to 300 300
-xdotool mousedown 1
-sleep 0.3
-held=$(screenshot tractor)
-xdotool mouseup 1
-blue_held=$(convert "$held" -crop 600x600+0+0 -channel B -separate -format "%[fx:mean]" info:)
-check "the tractor beam's halo tints the view blue ($blue_before -> $blue_held)" greater "$blue_held" "$(awk -v a="$blue_before" 'BEGIN { print a + 0.05 }')"
+# Back off so the whole planet is in view: the tractor beam pulls what it
+# holds towards the ship, a step every frame, and the further the planet,
+# the longer until it hits.
+press_times 60 z
 
-# Fuel gauge: green run on the fuel row of the panel.
-fuel_width() { colour_fraction "$1" 668 22 104 6 '#00ff00' 30%; }
+# Photon torpedo: the fuel gauge is the run on the fuel row of the panel in
+# the gauge colour (green when full, through yellow to red, blue never). Let
+# go as soon as it drops: the next launch would come a second later.
+fuel_width() {
+  convert "$1" -crop "$(region 668 22 104 6)" +repage -fx "max(r, g) > 0.5 && b < 0.3" -format "%[fx:mean]" info:
+}
 press 3
+settle
 fuel_before=$(fuel_width "$(screenshot fuel_before)")
+fuel_spent() { greater "$(calc "$fuel_before - $(fuel_width "$1")")" 0.05; }
 pointer_to 300 300
-# Only one launch: the next would come a second later.
 xdotool mousedown 1
-sleep 0.6
+wait_for_frame fuel_after "$E2E_LIMIT" fuel_spent
 xdotool mouseup 1
-sleep 0.3
-fuel_after=$(fuel_width "$(screenshot fuel_after)")
-check "a photon torpedo costs fuel ($fuel_before -> $fuel_after)" greater "$(awk -v a="$fuel_before" -v b="$fuel_after" 'BEGIN { print a - b }')" 0.05
+check "a photon torpedo costs fuel ($fuel_before -> $(fuel_width "$E2E_SHOT"))" fuel_spent "$E2E_SHOT"
+
+# Tractor beam: hold the planet and its blue halo tints the view. Let go at
+# once; the planet comes closer all the while.
+blue() { channel_mean "$1" B 0 0 600 600; }
+press 2
+settle
+blue_before=$(blue "$(screenshot tractor_before)")
+halo_shows() { greater "$(blue "$1")" "$(calc "$blue_before + 0.05")"; }
+pointer_to 300 300
+xdotool mousedown 1
+wait_for_frame tractor "$E2E_LIMIT" halo_shows
+xdotool mouseup 1
+check "the tractor beam's halo tints the view blue ($blue_before -> $(blue "$E2E_SHOT"))" halo_shows "$E2E_SHOT"
 
 press Escape
-check "Escape ends the game with code 0" [ "$(wait_exit 10)" = 0 ]
+check "Escape ends the game with code 0" exits_with 0
 finish

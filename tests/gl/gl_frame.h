@@ -1,5 +1,6 @@
 // Reading the real frame buffer back in GL tests: pixel colours, counts over
-// regions, and a PPM copy for a person to look at.
+// regions, and a PPM copy for a person to look at; and the frame set-ups
+// several tests draw in.
 #pragma once
 
 #include <GL/gl.h>
@@ -31,6 +32,48 @@ inline bool near(Rgb a, Rgb b, int tolerance = 4)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
+}
+
+// Saves rows of RGB pixels (bottom row first, as GL reads them) as a binary
+// PPM, top row first, in the folder QUOX_SHOT_DIR names, so a person can look
+// at what the tests drew; without it nothing is written.
+inline void savePicture(const char* name, int width, int height, const unsigned char* pixels)
+{
+    const char* dir = std::getenv("QUOX_SHOT_DIR");
+    if (!dir)
+        return;
+    std::string path = std::string(dir) + "/" + name + ".ppm";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    for (int y = height - 1; y >= 0; --y)
+        std::fwrite(&pixels[size_t(y) * width * 3], 1, size_t(width) * 3, f);
+    std::fclose(f);
+}
+
+// The whole window cleared to black, with nothing enabled that would change
+// the colours drawn next.
+inline void clearWindow()
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The main view as the frame sets it up: 600 x 600 at the origin, 45
+// degrees, far plane 600, the near plane at 0.1 unless told otherwise.
+inline void mainViewFrame(double nearPlane = 0.1)
+{
+    glViewport(0, 0, 600, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, nearPlane, 600.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
 // The whole back buffer, read at construction and on read().
@@ -96,22 +139,8 @@ public:
         return false;
     }
 
-    // Saved as a binary PPM (top row first) when QUOX_SHOT_DIR is set, so a
-    // person can look at what the tests drew.
-    void save(const char* name) const
-    {
-        const char* dir = std::getenv("QUOX_SHOT_DIR");
-        if (!dir)
-            return;
-        std::string path = std::string(dir) + "/" + name + ".ppm";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return;
-        std::fprintf(f, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
-        for (int y = HEIGHT - 1; y >= 0; --y)
-            std::fwrite(&pixels[y * WIDTH * 3], 1, WIDTH * 3, f);
-        std::fclose(f);
-    }
+    // A copy for a person to look at (see savePicture).
+    void save(const char* name) const { savePicture(name, WIDTH, HEIGHT, pixels.data()); }
 
 private:
     std::vector<unsigned char> pixels;
@@ -182,6 +211,34 @@ inline Pick pickAt(double x, double y, double size, double fovy, GLuint name, co
     draw();
     int hits = glRenderMode(GL_RENDER);
     return {hits, hits > 0 ? buffer[3] : 0};
+}
+
+// Names of every hit record of one pick at window pixel (x, y), y from the
+// bottom, of the game's main view (600 x 600, 45 degree perspective) over a
+// 3 x 3 pixel region; `draw` loads the view and draws in selection mode.
+inline std::vector<GLuint> pickMainView(int x, int y, const std::function<void()>& draw)
+{
+    static GLuint buffer[512];
+    glSelectBuffer(512, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glViewport(0, 0, 600, 600);
+    GLint viewport[4] = {0, 0, 600, 600};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPickMatrix(x, y, 3, 3, viewport);
+    gluPerspective(45.0, 1.0, 0.1, 600.0);
+    draw();
+    GLint hits = glRenderMode(GL_RENDER);
+    std::vector<GLuint> names;
+    const GLuint* p = buffer;
+    for (GLint i = 0; i < hits; ++i) {
+        for (GLuint k = 0; k < p[0]; ++k)
+            names.push_back(p[3 + k]);
+        p += 3 + p[0];
+    }
+    return names;
 }
 
 } // namespace gltest

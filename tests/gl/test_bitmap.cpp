@@ -7,14 +7,13 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "../support/temp_file.h"
 #include "gl_frame.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,19 +23,6 @@ using namespace gltest;
 const Rgb BLACK{0, 0, 0};
 const Rgb ORANGE{250, 120, 30};   // the bottom row of the test picture
 const Rgb TEAL{20, 160, 150};     // every other row
-
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "quox_bitmap_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string writeFile(const std::string& name, const std::string& content)
-{
-    std::string path = tempPath(name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), std::streamsize(content.size()));
-    return path;
-}
 
 // A raw colour picture whose first row in the file (the bottom row on screen)
 // is orange and whose other rows are teal.
@@ -51,27 +37,6 @@ std::string bottomRowPicture(int width, int height)
     return content;
 }
 
-void clearAll()
-{
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-// What frame composition leaves current when it draws full-screen pictures.
-void mainViewFrame()
-{
-    glViewport(0, 0, 600, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 600.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 std::string stdoutOf(const std::function<void()>& action)
 {
     testing::internal::CaptureStdout();
@@ -82,17 +47,15 @@ std::string stdoutOf(const std::function<void()>& action)
 
 TEST(Bitmap, LoadingPrintsItsSizes)
 {
-    std::string path = writeFile("sizes.ppm", bottomRowPicture(32, 16));
-    Bitmap* bitmap = nullptr;
-    EXPECT_EQ(stdoutOf([&] { bitmap = new Bitmap(path.c_str()); }),
-              "bitmap " + path + " (32,16) loaded successfully\n");
+    TempFile file("sizes.ppm", bottomRowPicture(32, 16));
+    std::unique_ptr<Bitmap> bitmap;
+    EXPECT_EQ(stdoutOf([&] { bitmap = std::make_unique<Bitmap>(file.c_str()); }),
+              "bitmap " + file.path() + " (32,16) loaded successfully\n");
     EXPECT_TRUE(bitmap->loaded);
     EXPECT_EQ(bitmap->width, 32);
     EXPECT_EQ(bitmap->height, 16);
     ASSERT_NE(bitmap->pixels, nullptr);
     EXPECT_EQ(Rgb({bitmap->pixels[0], bitmap->pixels[1], bitmap->pixels[2]}), ORANGE);
-    delete bitmap;
-    std::remove(path.c_str());
 }
 
 // Files the reader turns away leave an unloaded picture and one error line.
@@ -112,18 +75,20 @@ TEST(Bitmap, UnreadableFilesPrintTheErrorLineAndStayUnloaded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = c.content ? writeFile(c.name, c.content) : tempPath("no_such_picture.ppm");
-        Bitmap* bitmap = nullptr;
+        TempFile file(c.name);
+        if (c.content)
+            file.write(c.content);
+        std::unique_ptr<Bitmap> bitmap;
         testing::internal::CaptureStderr();
-        std::string out = stdoutOf([&] { bitmap = new Bitmap(path.c_str()); });
+        std::string out = stdoutOf([&] { bitmap = std::make_unique<Bitmap>(file.c_str()); });
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
-        EXPECT_EQ(out, "error loading image file <" + path + "> !\n");
+        EXPECT_EQ(out, "error loading image file <" + file.path() + "> !\n");
         EXPECT_EQ(out.find("loaded successfully"), std::string::npos);
         EXPECT_FALSE(bitmap->loaded);
         EXPECT_EQ(bitmap->pixels, nullptr);
 
         // Draws nothing, either way, and leaves the matrices as they were.
-        clearAll();
+        clearWindow();
         mainViewFrame();
         bitmap->drawAt(-1, -1);
         glMatrixMode(GL_PROJECTION);
@@ -135,8 +100,6 @@ TEST(Bitmap, UnreadableFilesPrintTheErrorLineAndStayUnloaded)
         Frame frame;
         frame.read();
         EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), 0);
-        delete bitmap;
-        std::remove(path.c_str());
     }
 }
 
@@ -156,12 +119,12 @@ TEST(Bitmap, DrawAtPlacesTheLowerLeftCornerThroughTheCallersProjection)
         {0.0f, 0.0f, 300, 300, "bitmap_centre"},
     };
     const int w = 40, h = 20;
-    std::string path = writeFile("placed.ppm", bottomRowPicture(w, h));
-    Bitmap bitmap(path.c_str());
+    TempFile file("placed.ppm", bottomRowPicture(w, h));
+    Bitmap bitmap(file.c_str());
     ASSERT_TRUE(bitmap.loaded);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
-        clearAll();
+        clearWindow();
         mainViewFrame();
         bitmap.drawAt(c.x, c.y);
         Frame frame;
@@ -179,15 +142,43 @@ TEST(Bitmap, DrawAtPlacesTheLowerLeftCornerThroughTheCallersProjection)
         EXPECT_EQ(frame.at(x0, y0 + h), BLACK);
         EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), w * h);
     }
-    std::remove(path.c_str());
+}
+
+// The ship's wreck bursts right at the camera, so its debris lies nearer
+// than any picture's raster position; the game-over picture must still cover
+// it, and the depth test is left as it was.
+TEST(Bitmap, DrawAtLiesOverGeometryNearTheCamera)
+{
+    const int w = 40, h = 20;
+    TempFile file("over.ppm", bottomRowPicture(w, h));
+    Bitmap bitmap(file.c_str());
+    ASSERT_TRUE(bitmap.loaded);
+    clearWindow();
+    mainViewFrame();
+    glEnable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);   // a white wall just past the near plane
+    glVertex3f(-1, -1, -0.2f);
+    glVertex3f(1, -1, -0.2f);
+    glVertex3f(1, 1, -0.2f);
+    glVertex3f(-1, 1, -0.2f);
+    glEnd();
+    bitmap.drawAt(-0.5f, 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    glDisable(GL_DEPTH_TEST);
+    Frame frame;
+    frame.read();
+    EXPECT_EQ(frame.at(179, 300), ORANGE);
+    EXPECT_EQ(frame.at(179 + w - 1, 300 + h - 1), TEAL);
+    EXPECT_EQ(frame.at(100, 100), (Rgb{255, 255, 255}));   // the wall around it
 }
 
 TEST(Bitmap, DrawAtLeavesTheMatricesAsItFoundThem)
 {
-    std::string path = writeFile("matrices.ppm", bottomRowPicture(4, 4));
-    Bitmap bitmap(path.c_str());
+    TempFile file("matrices.ppm", bottomRowPicture(4, 4));
+    Bitmap bitmap(file.c_str());
     ASSERT_TRUE(bitmap.loaded);
-    clearAll();
+    clearWindow();
     mainViewFrame();
     glTranslatef(1, 2, 3);
     double projectionBefore[16], modelviewBefore[16], projectionAfter[16], modelviewAfter[16];
@@ -204,7 +195,6 @@ TEST(Bitmap, DrawAtLeavesTheMatricesAsItFoundThem)
         EXPECT_EQ(modelviewAfter[i], modelviewBefore[i]) << i;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    std::remove(path.c_str());
 }
 
 // The crosshair's question mark is drawn at whatever raster position the
@@ -212,10 +202,10 @@ TEST(Bitmap, DrawAtLeavesTheMatricesAsItFoundThem)
 // different unpack alignment behind.
 TEST(Bitmap, DrawPixelsAtTheRasterPosition)
 {
-    std::string path = writeFile("odd.ppm", bottomRowPicture(3, 5));
-    Bitmap bitmap(path.c_str());
+    TempFile file("odd.ppm", bottomRowPicture(3, 5));
+    Bitmap bitmap(file.c_str());
     ASSERT_TRUE(bitmap.loaded);
-    clearAll();
+    clearWindow();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
@@ -248,12 +238,12 @@ TEST(Bitmap, GreyPicturesDrawAsGrey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = writeFile(c.name, c.content);
-        Bitmap bitmap(path.c_str());
+        TempFile file(c.name, c.content);
+        Bitmap bitmap(file.c_str());
         ASSERT_TRUE(bitmap.loaded);
         EXPECT_EQ(bitmap.width, 4);
         EXPECT_EQ(bitmap.height, 2);
-        clearAll();
+        clearWindow();
         mainViewFrame();
         bitmap.drawAt(-1, -1);
         Frame frame;
@@ -263,26 +253,24 @@ TEST(Bitmap, GreyPicturesDrawAsGrey)
             EXPECT_EQ(frame.at(x, 60), (Rgb{200, 200, 200})) << x;
         }
         EXPECT_EQ(frame.count([](Rgb p) { return p != BLACK; }), 8);
-        std::remove(path.c_str());
     }
 }
 
 TEST(Bitmap, LoadingAgainReplacesThePicture)
 {
-    std::string first = writeFile("first.ppm", bottomRowPicture(8, 8));
-    std::string second = writeFile("second.ppm", "P6\n1 1\n255\n" + std::string{char(TEAL.r), char(TEAL.g), char(TEAL.b)});
+    TempFile first("first.ppm", bottomRowPicture(8, 8));
+    TempFile second("second.ppm", "P6\n1 1\n255\n" + std::string{char(TEAL.r), char(TEAL.g), char(TEAL.b)});
+    TempFile gone("gone.ppm");
     Bitmap bitmap(first.c_str());
     ASSERT_TRUE(bitmap.loaded);
     EXPECT_TRUE(bitmap.load(second.c_str()));
     EXPECT_TRUE(bitmap.loaded);
     EXPECT_EQ(bitmap.width, 1);
     EXPECT_EQ(bitmap.height, 1);
-    EXPECT_EQ(stdoutOf([&] { EXPECT_FALSE(bitmap.load(tempPath("gone.ppm").c_str())); }),
-              "error loading image file <" + tempPath("gone.ppm") + "> !\n");
+    EXPECT_EQ(stdoutOf([&] { EXPECT_FALSE(bitmap.load(gone.c_str())); }),
+              "error loading image file <" + gone.path() + "> !\n");
     EXPECT_FALSE(bitmap.loaded);
     EXPECT_EQ(bitmap.pixels, nullptr);
-    std::remove(first.c_str());
-    std::remove(second.c_str());
 }
 
 }  // namespace

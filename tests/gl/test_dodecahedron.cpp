@@ -6,9 +6,9 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "gl_frame.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,16 +160,9 @@ TEST(DodecahedronList, FrontFacesFaceOutwardAndCatchTheLight)
     }
 
     // What was drawn, for a person to look at.
-    if (const char* dir = std::getenv("QUOX_SHOT_DIR")) {
-        std::vector<unsigned char> pixels(VIEW * VIEW * 3);
-        glReadPixels(0, 0, VIEW, VIEW, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        if (FILE* f = std::fopen((std::string(dir) + "/dodecahedron.ppm").c_str(), "wb")) {
-            std::fprintf(f, "P6\n%d %d\n255\n", VIEW, VIEW);
-            for (int y = VIEW - 1; y >= 0; --y)
-                std::fwrite(&pixels[y * VIEW * 3], 1, VIEW * 3, f);
-            std::fclose(f);
-        }
-    }
+    std::vector<unsigned char> pixels(VIEW * VIEW * 3);
+    glReadPixels(0, 0, VIEW, VIEW, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    gltest::savePicture("dodecahedron", VIEW, VIEW, pixels.data());
 
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT0);

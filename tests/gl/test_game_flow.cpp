@@ -1,9 +1,10 @@
 // The shell's game flow in a real context: starting games releases the
 // previous one, so games in a row do not grow the heap, and a new game runs
 // at its delay however long the title pages were shown.
+#include "../support/count_allocations.h"
+
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <string>
 
@@ -18,10 +19,21 @@
 
 namespace {
 
-size_t heapInUse()
+// Display lists and textures alive, among every name handed out so far
+// (the GL driver never hands a name out twice).
+int glObjectsAlive()
 {
-    struct mallinfo2 info = mallinfo2();
-    return info.uordblks;
+    GLuint nextList = glGenLists(1);
+    glDeleteLists(nextList, 1);
+    GLuint nextTexture = 0;
+    glGenTextures(1, &nextTexture);
+    glDeleteTextures(1, &nextTexture);
+    int alive = 0;
+    for (GLuint name = 1; name < nextList; ++name)
+        alive += glIsList(name);
+    for (GLuint name = 1; name < nextTexture; ++name)
+        alive += glIsTexture(name);
+    return alive;
 }
 
 int ticksPrintedBy(int idleCalls)
@@ -38,15 +50,19 @@ int ticksPrintedBy(int idleCalls)
 
 } // namespace
 
+// What the game allocates itself is counted, not the C library's heap as a
+// whole: the GL driver keeps display lists in pools of its own that grow a
+// megabyte at a time as the games come and go, whatever the game releases.
 TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
 {
     testing::internal::CaptureStdout();
     newGame(0);
     newGame(1);
-    size_t afterWarmUp = heapInUse();
+    std::ptrdiff_t afterWarmUp = bytesInUse();
+    int objectsAfterWarmUp = glObjectsAlive();
     for (int i = 0; i < 20; ++i)
         newGame(i % 2);
-    size_t afterTwenty = heapInUse();
+    std::ptrdiff_t afterTwenty = bytesInUse();
     std::string out = testing::internal::GetCapturedStdout();
 
     // Every replaced world said goodbye exactly once.
@@ -54,9 +70,12 @@ TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
     for (size_t at = out.find("shutting down...."); at != std::string::npos; at = out.find("shutting down....", at + 1))
         ++shutdowns;
     EXPECT_EQ(shutdowns, 21);
-    // A few kilobytes of slack for allocator bookkeeping; a leaked world
-    // costs far more than that.
+    // A few kilobytes of slack for the odd buffer; a leaked world costs far
+    // more than that.
     EXPECT_LT(afterTwenty, afterWarmUp + 16 * 1024) << "before " << afterWarmUp << ", after " << afterTwenty;
+    // The same games (the last two of the twenty) hold as many lists and
+    // textures as the warm-up's.
+    EXPECT_EQ(glObjectsAlive(), objectsAfterWarmUp);
     ASSERT_TRUE(gameRunning);
     EXPECT_FALSE(gameOver);
     EXPECT_EQ(weapon, PARTICLE_BEAM);

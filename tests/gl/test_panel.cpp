@@ -9,14 +9,13 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "../support/temp_file.h"
 #include "gl_frame.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,13 +33,6 @@ const Rgb GREEN{0, 255, 0};
 const Rgb BLUE{0, 0, 255};
 const Rgb YELLOW{255, 255, 0};
 
-void clearAll()
-{
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 // The status panel's frame: 200 x 400 pixels at (600, 200), x -1..1, y -2..2.
 void panelFrame()
 {
@@ -48,17 +40,6 @@ void panelFrame()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 1, -2, 2, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-// The main view: 600 x 600 at the origin, 45 degrees, near 0.1, far 600.
-void mainViewFrame()
-{
-    glViewport(0, 0, 600, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 600.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -96,26 +77,15 @@ void settleAim(Ship& ship, float dx, float dy)
 }
 
 // A small question mark of our own: a yellow block with a magenta stripe.
-std::string writeMark()
+std::string markPicture()
 {
-    char path[] = "/tmp/quox-mark-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
-        return "";
-    FILE* f = fdopen(fd, "wb");
     const int w = 12, h = 20;
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::string content = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    const std::string yellow{char(255), char(255), char(0)}, magenta{char(255), char(0), char(255)};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned char px[3] = {255, 255, 0};
-            if (y % 5 == 0) {
-                px[1] = 0;
-                px[2] = 255;
-            }
-            std::fwrite(px, 1, 3, f);
-        }
-    std::fclose(f);
-    return path;
+        for (int x = 0; x < w; ++x)
+            content += (y % 5 == 0) ? magenta : yellow;
+    return content;
 }
 
 } // namespace
@@ -140,7 +110,7 @@ TEST(StatusPanel, GaugeLengthsAndColoursFollowFuelHullAndSpeed)
         ship.fuel = c.fuel;
         ship.hull = c.hull;
         ship.setSpeed(c.speed);
-        clearAll();
+        clearWindow();
         panelFrame();
         ship.drawStatus();
         Frame frame;
@@ -180,7 +150,7 @@ TEST(StatusPanel, GaugeLengthsAndColoursFollowFuelHullAndSpeed)
 TEST(StatusPanel, LabelWithoutTextDrawsNothing)
 {
     Ship ship;
-    clearAll();
+    clearWindow();
     panelFrame();
     ship.drawLabel(-0.3f, 0.15f, nullptr);
     ship.drawLabel(-0.3f, -0.18f, "");
@@ -193,7 +163,7 @@ TEST(StatusPanel, WreckedHullShowsRedLeftOfItsFrame)
 {
     Ship ship;
     ship.damage(1.2f);   // hull -0.2
-    clearAll();
+    clearWindow();
     panelFrame();
     ship.drawStatus();
     Frame frame;
@@ -211,7 +181,7 @@ TEST(StatusPanel, ScoreIsWrittenInYellowAndLeavesGlStateClean)
     auto scoreWidth = [&](int score) {
         Ship ship;
         ship.score = score;
-        clearAll();
+        clearWindow();
         panelFrame();
         ship.drawStatus();
         Frame frame;
@@ -264,7 +234,7 @@ TEST_P(Crosshair, ShowsInTheMainView)
     ship.markBitmap.reset();
     if (c.aiming)
         settleAim(ship, c.dx, c.dy);
-    clearAll();
+    clearWindow();
     mainViewFrame();
     if (c.lit)
         lightLikeTheMainView();
@@ -328,13 +298,8 @@ TEST(CrosshairExtras, LiesSafelyInsideTheNearPlane)
         ship.markBitmap.reset();
         if (c.aiming)
             settleAim(ship, 0.3f, -0.2f);
-        clearAll();
-        glViewport(0, 0, 600, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 1.0, 0.15, 600.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        clearWindow();
+        mainViewFrame(0.15);
         ship.drawCrosshair(c.mode);
         Frame frame;
         frame.read();
@@ -363,7 +328,7 @@ TEST(CrosshairExtras, KeepsItsColourFrameAfterFrame)
             settleAim(ship, 0.1f, 0.1f);
         Frame frame;
         for (int shown = 0; shown < 2; ++shown) {
-            clearAll();
+            clearWindow();
             mainViewFrame();
             lightLikeTheMainView();
             ship.drawCrosshair(c.mode);
@@ -381,7 +346,7 @@ TEST(CrosshairExtras, HiddenCrosshairDrawsNothing)
     Ship ship;
     settleAim(ship, 0.3f, 0.3f);
     ship.crosshairHidden = true;
-    clearAll();
+    clearWindow();
     mainViewFrame();
     for (int mode : {0, 1, 2})
         ship.drawCrosshair(mode);
@@ -392,16 +357,16 @@ TEST(CrosshairExtras, HiddenCrosshairDrawsNothing)
 
 TEST(CrosshairExtras, QueryModeShowsTheMarkUpAndRightOfTheAimPoint)
 {
-    std::string path = writeMark();
-    ASSERT_FALSE(path.empty());
     Ship ship;
-    ship.markBitmap = std::make_unique<Bitmap>(path.c_str());
-    std::remove(path.c_str());
+    {
+        TempFile mark("mark.ppm", markPicture());
+        ship.markBitmap = std::make_unique<Bitmap>(mark.c_str());
+    }
     ASSERT_TRUE(ship.markBitmap->loaded);
     settleAim(ship, -0.4f, -0.4f);
 
     auto markPixels = [&](int mode) {
-        clearAll();
+        clearWindow();
         mainViewFrame();
         ship.drawCrosshair(mode);
         Frame frame;
@@ -458,6 +423,8 @@ void expectModelview(const double* expected, const char* what)
 TEST(ShipCamera, LoadViewGivesTheComputedViewMatrix)
 {
     Ship& ship = flownShip();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();   // not the view already
     glMatrixMode(GL_PROJECTION);
     ship.loadView();
     GLint mode;
@@ -475,6 +442,7 @@ TEST(ShipCamera, RadarViewIsTheRotationTwoUnitsBack)
     glMultMatrixd(ship.rotationMatrix);
     double expected[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, expected);
+    glLoadIdentity();   // the call itself must put the product there
     glMatrixMode(GL_PROJECTION);
     ship.loadRadarView();
     expectModelview(expected, "loadRadarView");
@@ -487,7 +455,7 @@ TEST(ShipCamera, WhatLiesAheadIsInTheMiddleOfTheView)
     Ship& ship = flownShip();
     Vector ahead = ship.position() + ship.forward() * 10.0f;
     Vector belowAhead = ship.beamOrigin() + ship.forward() * 10.0f;
-    clearAll();
+    clearWindow();
     mainViewFrame();
     ship.loadView();
     glPointSize(5);
@@ -513,7 +481,7 @@ TEST(Screenshot, PanelAndCrosshair)
     ship.hull = 0.4f;
     ship.setSpeed(1.8f);
     ship.score = 12500;
-    clearAll();
+    clearWindow();
     mainViewFrame();
     settleAim(ship, 0.35f, 0.2f);
     ship.drawCrosshair(1);

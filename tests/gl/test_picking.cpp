@@ -148,6 +148,8 @@ TEST(Picker, FlipsWindowYBeforeThePickMatrix)
     for (const Case& c : std::vector<Case>{{true, 500}, {false, 100}}) {
         Picker picker(&viewports[MAIN_VIEW]);
         picker.flipY = c.flipY;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();   // not the pick matrix of the case before
         picker.begin(250, 100, 600);
         GLdouble made[16];
         glGetDoublev(GL_PROJECTION_MATRIX, made);

@@ -8,9 +8,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "gl_frame.h"
+
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,14 +89,6 @@ Picture render(Scope& s)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(600, 0, 200, 200, GL_RGB, GL_UNSIGNED_BYTE, p.px.data());
     return p;
-}
-
-void save(const Picture& p, const char* file)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << "P6\n200 200\n255\n";
-    for (int row = 199; row >= 0; --row)
-        out.write(reinterpret_cast<const char*>(p.at(0, row)), 200 * 3);
 }
 
 // A point well inside patch (band, sector) of the unit globe.
@@ -331,7 +324,7 @@ TEST(RadarDrawing, EntitiesLightTheirPatches)
     for (const Lit& c : litCases)
         s.add(c.name, c.offset, c.colour);
     Picture p = render(s);
-    save(p, "radar_blips.ppm");
+    gltest::savePicture("radar_blips", 200, 200, p.px.data());
 
     for (const Lit& c : litCases) {
         int x, y;
@@ -383,7 +376,7 @@ TEST(RadarDrawing, EmptyScopeShowsTheGlobeAndBothCaptions)
 {
     Scope s;
     Picture p = render(s);
-    save(p, "radar_empty.ppm");
+    gltest::savePicture("radar_empty", 200, 200, p.px.data());
 
     int green = 0, other = 0;
     int topYellow = 0, bottomYellow = 0;
@@ -481,25 +474,29 @@ TEST(RadarPicking, PicksBlipsByIndex)
     EXPECT_EQ(s.radar->blipCount, static_cast<int>(litCases.size()));
 }
 
+// Each radar's patches go with it; the wire globe is built once and shared.
 TEST(RadarLifetime, TwentyRadarsReleaseTheirLists)
 {
     Ship ship;
     World world(&ship);
     std::vector<unsigned int> released;
+    unsigned int globe = 0;
     for (int game = 0; game < 20; ++game) {
         auto radar = std::make_unique<Radar>(&world);
-        ASSERT_TRUE(glIsList(radar->scopeList));
+        ASSERT_TRUE(glIsList(Radar::scopeList));
+        if (game == 0)
+            globe = Radar::scopeList;
+        EXPECT_EQ(Radar::scopeList, globe) << "one globe for the run";
         for (int k : {0, 1, 143, 287})
             ASSERT_TRUE(glIsList(radar->sectorBase + k)) << k;
         for (unsigned int list : released)
-            EXPECT_TRUE(list == radar->scopeList ||
-                        (list >= radar->sectorBase && list < radar->sectorBase + 288) ||
-                        !glIsList(list))
+            EXPECT_TRUE((list >= radar->sectorBase && list < radar->sectorBase + 288) || !glIsList(list))
                 << "list " << list << " of an earlier radar is still there";
-        released = {radar->scopeList, radar->sectorBase, radar->sectorBase + 287};
+        released = {radar->sectorBase, radar->sectorBase + 287};
         radar.reset();
         for (unsigned int list : released)
             EXPECT_FALSE(glIsList(list)) << list;
+        EXPECT_TRUE(glIsList(globe));
     }
 }
 

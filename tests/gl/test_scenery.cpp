@@ -1,8 +1,8 @@
-// The scenery and pickups of a generated universe in a real GL context: the
-// ids, classes, textures, lists and radar entries of the flags, billboards,
-// cans, fuel pods and treasures of both universes, their random draws in
-// table order, pickups collected by the ship, and each kind seen close up in
-// a real frame (saved as pictures when QUOX_SHOT_DIR is set).
+// The universe in a real GL context: every id, kind and list entry of both
+// universes, the textures and looks of the flags, billboards, cans, fuel
+// pods and treasures, the random draws of everything in table order, pickups
+// collected by the ship, and each kind seen close up in a real frame (saved
+// as pictures when QUOX_SHOT_DIR is set).
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -13,10 +13,13 @@
 
 #include "entities/bands.h"
 #include "entities/box.h"
+#include "entities/eggshell.h"
 #include "entities/explosion.h"
 #include "entities/plutonium.h"
 #include "entities/shapes.h"
+#include "entities/spam_bot.h"
 #include "entities/sphere.h"
+#include "entities/spiky.h"
 #include "entities/treasure.h"
 #include "geometry/matrix.h"
 #include "shell/frame.h"
@@ -31,23 +34,42 @@ namespace {
 
 using namespace gltest;
 
-// A group of scattered objects: its first id, size, name, and what one of
-// its members looks like.
-struct Group {
+// A row of a universe's table: its first id, how many, what they are
+// called (the treasures are "Treasure" or "Coins") and which lists they
+// join. The flags join the colliders only with the solid picture.
+struct Row {
     int first, count;
     const char* name;
+    bool radar, collider, planet;
 };
 
-// The groups of both universes up to the treasures, in id order.
-std::vector<Group> scatteredGroups(int first)
+// Every entity of a new universe in id order: 54 in the Earth system, 56 in
+// the Jupiter system.
+std::vector<Row> universeTable(int variant)
 {
-    std::vector<Group> groups = {{0, 6, "Flag"}, {0, 6, "Billboard"}, {0, 16, "Can"}, {0, 2, "Fuel"}, {0, 6, "Treasure"}};
-    for (Group& g : groups) {
-        g.first = first;
-        first += g.count;
+    const std::vector<Row> earth = {{0, 1, "#Earth", true, true, true}, {0, 1, "#Moon", true, true, true},
+                                    {0, 1, "Stars", false, false, false}, {0, 1, "#Plaid", false, true, true}};
+    const std::vector<Row> jupiter = {{0, 1, "Stars", false, false, false}, {0, 1, "#Jupiter", true, true, true},
+                                      {0, 1, "#Io", true, true, true},        {0, 1, "#Europa", true, true, true},
+                                      {0, 1, "#Ganymede", true, true, true},  {0, 1, "#Callisto", true, true, true}};
+    std::vector<Row> rows(variant == 0 ? earth : jupiter);
+    const std::vector<Row> scattered = {
+        {0, 6, "Flag", false, true, false},   {0, 6, "Billboard", false, true, false},
+        {0, 16, "Can", false, true, false},   {0, 2, "Fuel", true, true, false},
+        {0, 12, "Egg", false, true, false},   {0, 6, "Treasure", false, true, false},
+        {0, 1, "Spiky", true, true, false},   {0, 1, "SpamBot", true, true, false},
+    };
+    for (const Row& r : scattered)
+        rows.push_back(r);
+    int first = 0;
+    for (Row& r : rows) {
+        r.first = first;
+        first += r.count;
     }
-    return groups;
+    return rows;
 }
+
+bool isScattered(const Row& r) { return r.name[0] != '#' && std::string(r.name) != "Stars"; }
 
 // A game as the shell starts it, with the console quiet, and the GL state
 // the program sets once at start-up.
@@ -70,13 +92,25 @@ bool inList(Entity* const* list, int count, const Entity* e)
     return false;
 }
 
+std::vector<Entity*> listOf(Entity* const* list, int count)
+{
+    std::vector<Entity*> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
 bool isTreasureOrCoins(const Entity* e) { return e->isKind("Treasure") || e->isKind("Coins"); }
 
-void expectScattered(int firstId, int bodies)
+// The scenery and pickups one by one: class, picture, strength, spin and
+// drift, place. The eggs and aliens are looked at in test_aliens.cpp.
+void expectScenery(int variant)
 {
     World& w = *world;
-    int solidFlags = 0;
-    for (const Group& g : scatteredGroups(firstId)) {
+    for (const Row& g : universeTable(variant)) {
+        const std::string kind = g.name;
+        if (!isScattered(g) || kind == "Egg" || kind == "Spiky" || kind == "SpamBot")
+            continue;
         for (int id = g.first; id < g.first + g.count; ++id) {
             Entity* e = w.entities[id];
             ASSERT_NE(e, nullptr) << g.name << " " << id;
@@ -97,7 +131,6 @@ void expectScattered(int firstId, int bodies)
                 ASSERT_NE(flag, nullptr);
                 EXPECT_TRUE(flag->texture == w.textures[2] || flag->texture == w.textures[3]);
                 EXPECT_EQ(collides, flag->texture == w.textures[3]) << "only the solid flags collide";
-                solidFlags += collides;
                 EXPECT_FLOAT_EQ(e->spinRate, 3.0f);
                 EXPECT_FLOAT_EQ(e->hitPoints(), 10.0f);
                 EXPECT_EQ(e->points, 100);
@@ -151,87 +184,148 @@ void expectScattered(int firstId, int bodies)
             }
         }
     }
-    EXPECT_EQ(w.colliderCount, bodies + solidFlags + 6 + 16 + 2 + 6);
+}
+
+// The whole table: every id's kind, and the radar, collider and planet lists
+// holding exactly the entities the table puts there, in id order.
+void expectUniverse(int variant, int entities, int radarEntries, int colliderBase)
+{
+    World& w = *world;
+    std::vector<Entity*> radar, colliders, planets;
+    int solidFlags = 0;
+    for (const Row& r : universeTable(variant)) {
+        for (int id = r.first; id < r.first + r.count; ++id) {
+            ASSERT_LT(id, w.entityCount) << r.name;
+            Entity* e = w.entities[id];
+            ASSERT_NE(e, nullptr) << id;
+            if (std::string(r.name) == "Treasure")
+                EXPECT_TRUE(isTreasureOrCoins(e)) << id << " " << e->name();
+            else
+                EXPECT_STREQ(e->name(), r.name) << id;
+            if (isScattered(r)) {
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_LE(std::fabs(e->position()[k]), 250.0f) << id << " " << r.name;
+            }
+            bool collides = r.collider;
+            if (e->isKind("Flag")) {
+                collides = dynamic_cast<Sign*>(e)->texture == w.textures[3];
+                solidFlags += collides;
+            }
+            if (r.radar) radar.push_back(e);
+            if (collides) colliders.push_back(e);
+            if (r.planet) planets.push_back(e);
+        }
+    }
+    EXPECT_EQ(w.entityCount, entities);
+    EXPECT_EQ(int(radar.size()), radarEntries);
+    EXPECT_EQ(listOf(w.radarList, w.radarCount), radar);
+    EXPECT_EQ(listOf(w.colliders, w.colliderCount), colliders);
+    EXPECT_EQ(w.colliderCount, colliderBase + solidFlags);
+    EXPECT_EQ(listOf(w.planets, w.planetCount), planets);
 }
 
 }  // namespace
 
-// Earth 0, Moon 1, stars 2, plaid ball 3, then the scattered groups.
-TEST(Scenery, EarthUniverseScattersItsGroupsInOrder)
+// Earth system: Earth 0, Moon 1, stars 2, plaid ball 3, flags 4-9,
+// billboards 10-15, cans 16-31, fuel pods 32-33, eggs 34-45, treasures
+// 46-51, spiky alien 52, spam bot 53. Jupiter system: stars 0, Jupiter and
+// its four moons 1-5, then the same groups from id 6 to the spam bot at 55.
+// Over a few seeds both kinds of flag and treasure turn up.
+TEST(Scenery, EachUniverseHoldsItsTableInOrder)
 {
-    startGame(0);
-    expectScattered(4, 3);
-    EXPECT_EQ(world->entityCount, 40);
-    ASSERT_EQ(world->radarCount, 4);
-    EXPECT_EQ(world->radarList[2], world->entities[32]);
-    EXPECT_EQ(world->radarList[3], world->entities[33]);
-    EXPECT_EQ(world->radarToId(2), 32);
-    releaseGame();
-}
-
-// Stars 0, Jupiter and its four moons 1 to 5, then the scattered groups.
-TEST(Scenery, JupiterUniverseScattersItsGroupsInOrder)
-{
-    startGame(1);
-    expectScattered(6, 5);
-    EXPECT_EQ(world->entityCount, 42);
-    ASSERT_EQ(world->radarCount, 7);
-    EXPECT_EQ(world->radarToId(5), 34);
-    EXPECT_EQ(world->radarToId(6), 35);
-    releaseGame();
+    struct Case {
+        int variant, entities, radarEntries, colliderBase;
+        int firstPodBlip, firstPodId;   // the fuel pods on the radar
+        int lastBlip, spamBotId;        // the spam bot closes the radar list
+    };
+    for (const Case& c : {Case{0, 54, 6, 47, 2, 32, 5, 53}, Case{1, 56, 9, 49, 5, 34, 8, 55}}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "variant " << c.variant << " seed " << seed);
+            startGame(c.variant, seed);
+            expectUniverse(c.variant, c.entities, c.radarEntries, c.colliderBase);
+            expectScenery(c.variant);
+            EXPECT_EQ(world->radarToId(c.firstPodBlip), c.firstPodId);
+            EXPECT_EQ(world->radarToId(c.lastBlip), c.spamBotId);
+            releaseGame();
+        }
+    }
 }
 
 // Each member draws its own choice before it is made and its place (and a
 // flag its drift) after, in table order; the star field's 420 colours and
-// directions and the fuel pods' rings draw theirs in between.
+// directions, the fuel pods' rings, each egg's pulses to hatching, the spiky
+// alien's spikes and the spam bot's first destination are drawn by their
+// constructors in between. The universe draws nothing more.
 TEST(Scenery, RandomDrawsFollowTheTable)
 {
     startGame(0);   // every class has its lists and ring pattern by now
-    const unsigned seed = 4242;
-    startGame(0, seed);
-    World& w = *world;
+    for (int variant : {0, 1}) {
+        SCOPED_TRACE(variant == 0 ? "Earth system" : "Jupiter system");
+        const unsigned seed = 4242 + variant;
+        startGame(variant, seed);
+        const int nextAfterGame = std::rand();
+        World& w = *world;
 
-    std::srand(seed);
-    auto signedDraw = [] { return randomSigned(); };
-    auto skip = [](int n) {
-        for (int i = 0; i < n; ++i)
-            std::rand();
-    };
-    auto expectPlace = [&](Entity* e, const char* what) {
+        std::srand(seed);
+        auto signedDraw = [] { return randomSigned(); };
+        auto skip = [](int n) {
+            for (int i = 0; i < n; ++i)
+                std::rand();
+        };
+        auto expectPlace = [&](Entity* e, const char* what) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_FLOAT_EQ(e->position()[k], signedDraw() * 250.0f) << what << " axis " << k;
+        };
+        skip(420 * 4);   // the star field: a colour and a direction per star
+        int id = variant == 0 ? 4 : 6;
+        for (int i = 0; i < 6; ++i, ++id) {
+            const int r = std::rand() % 2;
+            auto* flag = dynamic_cast<Sign*>(w.entities[id]);
+            ASSERT_NE(flag, nullptr);
+            EXPECT_EQ(flag->texture, w.textures[r == 1 ? 2 : 3]) << "flag " << i;
+            expectPlace(flag, "flag");
+            for (int k = 0; k < 3; ++k)
+                EXPECT_FLOAT_EQ(flag->velocity[k], signedDraw() * 0.01f) << "flag drift " << i;
+        }
+        for (int i = 0; i < 6; ++i, ++id)
+            expectPlace(w.entities[id], "billboard");
+        const int canSlots[3] = {11, 9, 10};
+        for (int i = 0; i < 16; ++i, ++id) {
+            const int r = std::rand() % 3;
+            auto* can = dynamic_cast<Cylinder*>(w.entities[id]);
+            ASSERT_NE(can, nullptr);
+            EXPECT_EQ(can->texture, w.textures[canSlots[r]]) << "can " << i;
+            expectPlace(can, "can");
+        }
+        for (int i = 0; i < 2; ++i, ++id) {
+            skip(8 * 3);   // the rings: a tilt axis, an angle and a turning speed each
+            expectPlace(w.entities[id], "fuel pod");
+        }
+        for (int i = 0; i < 12; ++i, ++id) {
+            auto* egg = dynamic_cast<Eggshell*>(w.entities[id]);
+            ASSERT_NE(egg, nullptr);
+            EXPECT_EQ(egg->pulsesToHatch, std::rand() % 5 + 2) << "egg " << i;
+            expectPlace(egg, "egg");
+        }
+        for (int i = 0; i < 6; ++i, ++id) {
+            const int r = std::rand() % 2;
+            EXPECT_STREQ(w.entities[id]->name(), r == 0 ? "Treasure" : "Coins") << "treasure " << i;
+            expectPlace(w.entities[id], "treasure");
+        }
+        auto* spiky = dynamic_cast<Spiky*>(w.entities[id++]);
+        ASSERT_NE(spiky, nullptr);
+        for (int i = 0; i < Spiky::SPIKES; ++i)
+            EXPECT_EQ(spiky->spikeDirection[i], std::rand() % 3 - 1) << "spike " << i;
+        expectPlace(spiky, "spiky alien");
+        auto* bot = dynamic_cast<SpamBot*>(w.entities[id++]);
+        ASSERT_NE(bot, nullptr);
         for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(e->position()[k], signedDraw() * 250.0f) << what << " axis " << k;
-    };
-    skip(420 * 4);   // the star field: a colour and a direction per star
-    int id = 4;
-    for (int i = 0; i < 6; ++i, ++id) {
-        const int r = std::rand() % 2;
-        auto* flag = dynamic_cast<Sign*>(w.entities[id]);
-        ASSERT_NE(flag, nullptr);
-        EXPECT_EQ(flag->texture, w.textures[r == 1 ? 2 : 3]) << "flag " << i;
-        expectPlace(flag, "flag");
-        for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(flag->velocity[k], signedDraw() * 0.01f) << "flag drift " << i;
+            EXPECT_FLOAT_EQ(bot->destination[k], signedDraw() * 250.0f) << "destination axis " << k;
+        expectPlace(bot, "spam bot");
+        EXPECT_EQ(id, w.entityCount);
+        EXPECT_EQ(std::rand(), nextAfterGame) << "no other draw";
+        releaseGame();
     }
-    for (int i = 0; i < 6; ++i, ++id)
-        expectPlace(w.entities[id], "billboard");
-    const int canSlots[3] = {11, 9, 10};
-    for (int i = 0; i < 16; ++i, ++id) {
-        const int r = std::rand() % 3;
-        auto* can = dynamic_cast<Cylinder*>(w.entities[id]);
-        ASSERT_NE(can, nullptr);
-        EXPECT_EQ(can->texture, w.textures[canSlots[r]]) << "can " << i;
-        expectPlace(can, "can");
-    }
-    for (int i = 0; i < 2; ++i, ++id) {
-        skip(8 * 3);   // the rings: a tilt axis, an angle and a turning speed each
-        expectPlace(w.entities[id], "fuel pod");
-    }
-    for (int i = 0; i < 6; ++i, ++id) {
-        const int r = std::rand() % 2;
-        EXPECT_STREQ(w.entities[id]->name(), r == 0 ? "Treasure" : "Coins") << "treasure " << i;
-        expectPlace(w.entities[id], "treasure");
-    }
-    releaseGame();
 }
 
 // Flying into treasure, coins or a fuel pod collects it.

@@ -106,7 +106,8 @@ int countOf(const char* kind)
 // still and the world is never stepped, so all of them stay alive.
 class SelectionPasses : public ::testing::Test {
 protected:
-    static constexpr int BOLTS = 60;   // what fits beside the universe
+    // As many as fit beside the universe's scenery in the World's 128 ids.
+    static constexpr int BOLTS = 60;
 
     void SetUp() override
     {

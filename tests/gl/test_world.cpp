@@ -18,14 +18,18 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../support/text.h"
+#include "gl_frame.h"
+#include "main_view.h"
 #include "entities/entity.h"
 #include "entities/projectiles.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
+#include "gl_frame.h"
 #include "shell/frame.h"
 #include "ship/ship.h"
 
@@ -112,21 +116,40 @@ std::vector<std::string> namesOf(Entity* const* list, int count)
     return names;
 }
 
+// A copy of ppm/ in a fresh folder that is the working directory while the
+// object lives; the old working directory comes back and the copy goes
+// however the test ends.
+class PictureCopy {
+public:
+    PictureCopy() : home(fs::current_path())
+    {
+        char pattern[] = "/tmp/quox-world-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("no temporary folder");
+        dir = pattern;
+        fs::copy(home / "ppm", dir / "ppm");
+    }
+    ~PictureCopy()
+    {
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+    PictureCopy(const PictureCopy&) = delete;
+    PictureCopy& operator=(const PictureCopy&) = delete;
+
+    const fs::path home;
+    fs::path dir;
+};
+
 // Runs body with a copy of ppm/ as the working directory's pictures, changed
-// by `edit`; restores the working directory afterwards.
+// by `edit`.
 template <class Edit, class Body>
 void inPictureCopy(Edit edit, Body body)
 {
-    fs::path home = fs::current_path();
-    char pattern[] = "/tmp/quox-world-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fs::path dir = pattern;
-    fs::copy(home / "ppm", dir / "ppm");
-    edit(dir);
-    fs::current_path(dir);
+    PictureCopy copy;
+    edit(copy.dir);
+    fs::current_path(copy.dir);
     body();
-    fs::current_path(home);
-    fs::remove_all(dir);
 }
 
 TEST(WorldTextures, EachUniverseLoadsItsTableInOrder)
@@ -463,46 +486,12 @@ TEST(WorldStepGL, FullWorldRefusesFlashAndWreckButStillEnds)
     EXPECT_TRUE(a.world.isGameOver());
 }
 
-// The frame's main view: 600 x 600, 45 degree perspective, the ship's view,
-// one white point light high above the origin, colour tracking on.
-void setUpMainView(const Ship& ship)
-{
-    glViewport(0, 0, 600, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 600.0);
-    ship.loadView();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    setupLighting();   // the game's own light and material
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_NORMALIZE);
-}
-
-void tearDownMainView()
-{
-    glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_COLOR_MATERIAL);
-}
-
 std::vector<unsigned char> readView()
 {
     std::vector<unsigned char> pixels(600 * 600 * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, 600, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
-}
-
-void savePicture(const std::vector<unsigned char>& pixels, const char* file)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << "P6\n600 600\n255\n";
-    for (int row = 599; row >= 0; --row)
-        out.write(reinterpret_cast<const char*>(&pixels[row * 600 * 3]), 600 * 3);
 }
 
 TEST(WorldDrawing, EarthShowsItsPicture)
@@ -516,7 +505,7 @@ TEST(WorldDrawing, EarthShowsItsPicture)
     game.world->draw(false);
     std::vector<unsigned char> px = readView();
     tearDownMainView();
-    savePicture(px, "world_earth.ppm");
+    gltest::savePicture("world_earth", 600, 600, px.data());
 
     // The light stands high above, so the upper half of the disc (radius
     // about 250 pixels) is lit: bright and varied, as a map is. The lower
@@ -555,6 +544,7 @@ TEST(WorldDrawing, PlanetAmbientIsPutBack)
     a.planet("#Io", 2.0f, Vector(0.0f, 0.0f, -10.0f));
     setUpMainView(a.ship);
     glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_CULL_FACE);
     GLfloat before[4] = {0.3f, 0.2f, 0.1f, 1.0f};
     glMaterialfv(GL_FRONT, GL_AMBIENT, before);
     a.world.draw(false);
@@ -593,32 +583,13 @@ TEST(WorldDrawing, TheStarFieldKeepsItsColoursToItself)
     }
 }
 
-// Names of the hit records of one pick at the centre of the main view.
+// Names of the hit records of one pick in the main view.
 std::vector<GLuint> pickCentre(World& world, const Ship& ship, int x, int y)
 {
-    GLuint buffer[512];
-    glSelectBuffer(512, buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    glViewport(0, 0, 600, 600);
-    GLint viewport[4] = {0, 0, 600, 600};
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPickMatrix(x, y, 3, 3, viewport);
-    gluPerspective(45.0, 1.0, 0.1, 600.0);
-    ship.loadView();
-    world.draw(true);
-    GLint hits = glRenderMode(GL_RENDER);
-    std::vector<GLuint> names;
-    GLuint* p = buffer;
-    for (GLint i = 0; i < hits; ++i) {
-        GLuint count = p[0];
-        for (GLuint k = 0; k < count; ++k)
-            names.push_back(p[3 + k]);
-        p += 3 + count;
-    }
-    return names;
+    return gltest::pickMainView(x, y, [&] {
+        ship.loadView();
+        world.draw(true);
+    });
 }
 
 // A flat square facing the viewer, drawn in every pass, exploding or not,

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/temp_file.h"
+
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -16,19 +17,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "quox_ppm_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string writeFile(const std::string& name, const std::string& content)
-{
-    std::string path = tempPath(name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), std::streamsize(content.size()));
-    return path;
-}
 
 std::string raw(const Bytes& bytes)
 {
@@ -120,12 +108,12 @@ TEST(ReadPPM, Files)
     int index = 0;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        std::string path = writeFile("case" + std::to_string(index++), c.content);
+        TempFile file("case" + std::to_string(index++), c.content);
         int width = -1, height = -1, components = -1;
         unsigned char* data = nullptr;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        data = readPPM(path.c_str(), width, height, components);
+        data = readPPM(file.c_str(), width, height, components);
         std::fflush(stdout);
         std::fflush(stderr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -140,7 +128,6 @@ TEST(ReadPPM, Files)
             EXPECT_EQ(data, nullptr);
         }
         delete[] data;
-        std::remove(path.c_str());
     }
 }
 
@@ -149,7 +136,7 @@ TEST(ReadPPM, MissingFile)
     int width = -1, height = -1, components = -1;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readPPM(tempPath("no_such_file").c_str(), width, height, components), nullptr);
+    EXPECT_EQ(readPPM(TempFile("no_such_file").c_str(), width, height, components), nullptr);
     EXPECT_EQ(readPPM(nullptr, width, height, components), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -163,13 +150,12 @@ TEST(ReadPPM, CutOffFilesNeverHang)
     int index = 0;
     for (const std::string& content : contents) {
         SCOPED_TRACE(content);
-        std::string path = writeFile("cut" + std::to_string(index++), content);
+        TempFile file("cut" + std::to_string(index++), content);
         EXPECT_TRUE(finishesWithin(5, [&] {
             int w, h, c;
-            unsigned char* data = readPPM(path.c_str(), w, h, c);
+            unsigned char* data = readPPM(file.c_str(), w, h, c);
             _exit(data == nullptr ? 0 : 1);
         }));
-        std::remove(path.c_str());
     }
 }
 
@@ -190,15 +176,14 @@ TEST(ReadPPMAsRGB, ExpandsGreyAndKeepsColour)
     int index = 0;
     for (const RgbCase& c : rgbCases) {
         SCOPED_TRACE(c.name);
-        std::string path = writeFile("rgb" + std::to_string(index++), c.content);
+        TempFile file("rgb" + std::to_string(index++), c.content);
         int width = -1, height = -1;
-        unsigned char* data = readPPMAsRGB(path.c_str(), width, height);
+        unsigned char* data = readPPMAsRGB(file.c_str(), width, height);
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(Bytes(data, data + c.rgb.size()), c.rgb);
         delete[] data;
-        std::remove(path.c_str());
     }
 }
 
@@ -216,17 +201,16 @@ TEST(ReadPPMAsRGB, RejectsWhatTheReaderRejects)
     int index = 0;
     for (const BadCase& c : bad) {
         SCOPED_TRACE(c.content);
-        std::string path = writeFile("badrgb" + std::to_string(index++), c.content);
+        TempFile file("badrgb" + std::to_string(index++), c.content);
         int width = -1, height = -1;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(readPPMAsRGB(path.c_str(), width, height), nullptr);
+        EXPECT_EQ(readPPMAsRGB(file.c_str(), width, height), nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
         EXPECT_EQ(width, -1);
         EXPECT_EQ(height, -1);
-        std::remove(path.c_str());
     }
     int width = -1, height = -1;
-    EXPECT_EQ(readPPMAsRGB(tempPath("missing").c_str(), width, height), nullptr);
+    EXPECT_EQ(readPPMAsRGB(TempFile("missing").c_str(), width, height), nullptr);
 }
 
 }  // namespace

@@ -236,12 +236,19 @@ TEST(Vector, CopyOfAnUnusableVectorIsStillReported)
 TEST(Vector, MovedFromVectorGivesUpItsStorage)
 {
     Vector source(1, 2, 3);
-    float* storage = source.data();
     Vector moved(std::move(source));
-    EXPECT_EQ(moved.data(), storage);
     expectNear(moved, {1, 2, 3});
     EXPECT_EQ(source.data(), nullptr);  // NOLINT: checking the moved-from state
     EXPECT_FALSE(source.initialised);
+
+    Vector assigned(1, 0, 0, 1);
+    Vector other(4, 5, 6);
+    assigned = std::move(other);
+    expectNear(assigned, {4, 5, 6});
+    EXPECT_EQ(other.data(), nullptr);  // NOLINT: checking the moved-from state
+    // Each vector keeps its elements in itself, so nothing points into the
+    // one that was given up.
+    EXPECT_NE(assigned.data(), other.data());
 }
 
 TEST(Vector, NegativeDimensionIsUnusable)

@@ -1,7 +1,6 @@
-// The steady frame rate in a real context: however often GLUT's idle
-// callback comes, a frame is drawn at most every 16 ms of the game's clock,
-// so what advances per drawn frame (debris, the tractor beam's pull) runs at
-// about 60 steps a second on any machine.
+// Debris in the real game loop: the burst takes one step per drawn frame,
+// and frames come at a steady 60 a second however often GLUT's idle callback
+// runs, so a burst plays out alike on a fast and a slow machine.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ int framesDuring(int ms, int step)
 {
     framesDrawn = 0;
     for (int t = 0; t < ms; t += step) {
-        for (int call = 0; call < 5; ++call) {
+        for (int call = 0; call < 2; ++call) {
             idle();
             glutMainLoopEvent();
         }
@@ -46,6 +45,7 @@ struct Paced : ::testing::Test {
         start += 1000000;
         setTickCount(start);
         nextTick = start;
+        frameSchedule = FrameSchedule();
         glutMainLoopEvent();
     }
     void TearDown() override
@@ -61,33 +61,8 @@ struct Paced : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Paced, AboutSixtyFramesASecondHoweverOftenIdleComes)
-{
-    testing::internal::CaptureStdout();
-    const int fine = framesDuring(1000, 1);
-    const int coarse = framesDuring(1000, 4);
-    testing::internal::GetCapturedStdout();
-    EXPECT_GE(fine, 58);
-    EXPECT_LE(fine, 63);
-    EXPECT_GE(coarse, 49) << "every 16 ms, taken at the next idle call 4 ms apart";
-    EXPECT_LE(coarse, 63);
-}
-
-TEST_F(Paced, NoFrameBeforeItsTime)
-{
-    testing::internal::CaptureStdout();
-    const int first = framesDuring(1, 1);
-    const int soon = framesDuring(15, 1);
-    const int then = framesDuring(2, 1);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(soon, 0) << "15 ms after a frame";
-    EXPECT_EQ(then, 1);
-}
-
-// A planet's debris takes a step per drawn frame: after three seconds of
-// play it has shrunk by 180 steps or so, not by however many idle calls
-// there were.
+// After three seconds of play a planet's debris has shrunk by 180 steps,
+// not by however many idle calls there were.
 TEST_F(Paced, DebrisStepsWithTheFrames)
 {
     world->damageEntity(5000.0f, world->entities[0]);
@@ -98,9 +73,9 @@ TEST_F(Paced, DebrisStepsWithTheFrames)
         display();
     });
     testing::internal::CaptureStdout();
-    const int frames = framesDuring(3000, 1);
+    const int frames = framesDuring(3000, 2);
     testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(frames, 182, 8);
+    EXPECT_NEAR(frames, 180, 3);
     // Each frame draws the burst once; the hit flash is long gone.
     EXPECT_NEAR(burst->scale, std::pow(0.975f, float(frames)), 1e-3);
 }

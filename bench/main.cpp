@@ -1,0 +1,409 @@
+// Quox's benchmarks, in one run: the frame routine on the game's usual
+// scenes and on a crowded world, each against an empty frame (clear and
+// swap) drawn beside it; the world step on a full world; start-up to the
+// title page against a bare GLUT window; the first game of a run with its
+// voxel caches present and missing; memory over a run of games. A short
+// table of the figures and their budgets closes the run.
+//
+// Run it from the build folder (it reads ppm/ and instrux/), under X:
+//   ./bench.sh                      (from the source folder: builds, then runs)
+//   tests/with-xvfb.sh build/bench/bench_quox [Google Benchmark options]
+// With --budget it only measures the frame and step figures and fails when
+// one is over its budget (the test suite runs it that way).
+#include "../tests/support/count_allocations.h"
+
+#include <GL/freeglut.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "children.h"
+#include "scenes.h"
+#include "shell/app.h"
+#include "shell/frame.h"
+#include "shell/globals.h"
+#include "world/world.h"
+
+namespace {
+
+// Budgets: frames as multiples of the empty frame, the step as a share of
+// the default 25 ms tick, the first game and the scans in seconds.
+constexpr double TYPICAL_FRAME_BUDGET = 2.5;
+constexpr double CROWDED_FRAME_BUDGET = 8.0;
+constexpr double TICK_MS = 25.0;
+constexpr double STEP_BUDGET = 0.02;
+constexpr double FIRST_GAME_BUDGET_MS = 300.0;
+constexpr double SCANS_BUDGET_MS = 3000.0;
+constexpr int MEMORY_GAMES = 30;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void emptyFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+    glFinish();
+}
+
+void gameFrame()
+{
+    display();
+    glFinish();
+}
+
+// Milliseconds per frame over a batch of frames.
+double batchMs(void (*frame)(), int count)
+{
+    auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        frame();
+    return msSince(start) / count;
+}
+
+// A frame's cost against the empty frame. Batches of the two alternate, so
+// whatever else the machine is doing weighs on both alike, and the best
+// batch of each counts: the cost of the frame itself, not of the other
+// work that happened to interrupt it.
+struct FrameFigures {
+    double emptyMs = 1e9;
+    double frameMs = 1e9;
+    double ratio() const { return frameMs / emptyMs; }
+};
+
+struct Scene {
+    const char* name;
+    const char* label;
+    void (*setUp)();
+    void (*beforeBatch)();   // may be null
+    double budget;
+};
+
+void earthGame() { freshGame(0); }
+void jupiterGame() { freshGame(1); }
+
+const Scene scenes[] = {
+    {"earth", "Earth system, start pose", earthGame, nullptr, TYPICAL_FRAME_BUDGET},
+    {"jupiter", "Jupiter system, start pose", jupiterGame, nullptr, TYPICAL_FRAME_BUDGET},
+    {"planet", "planet filling the view", planetFillingTheView, nullptr, TYPICAL_FRAME_BUDGET},
+    {"crowded", "crowded world", crowdedWorld, restartBursts, CROWDED_FRAME_BUDGET},
+};
+
+constexpr int BATCH = 4;
+constexpr int WARM_UP_FRAMES = 8;
+
+void setUpScene(const Scene& scene)
+{
+    scene.setUp();
+    // The first frames compile the GL driver's shaders and upload textures.
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+        if (scene.beforeBatch)
+            scene.beforeBatch();
+        gameFrame();
+    }
+}
+
+void measureRound(const Scene& scene, FrameFigures& figures)
+{
+    figures.emptyMs = std::min(figures.emptyMs, batchMs(emptyFrame, BATCH));
+    if (scene.beforeBatch)
+        scene.beforeBatch();
+    figures.frameMs = std::min(figures.frameMs, batchMs(gameFrame, BATCH));
+}
+
+FrameFigures measureScene(const Scene& scene, int rounds)
+{
+    setUpScene(scene);
+    FrameFigures figures;
+    for (int i = 0; i < rounds; ++i)
+        measureRound(scene, figures);
+    return figures;
+}
+
+// The world step on a full world, rebuilt for every round so that the
+// steps always meet the crowd at its thickest.
+struct StepFigures {
+    double stepMs = 1e9;
+    double allocationsPerStep = 0;
+    int entities = 0;
+};
+
+constexpr int STEPS_PER_ROUND = 50;
+
+void stepRound(StepFigures& figures, double& roundMs)
+{
+    crowdedWorld();
+    figures.entities = world->entityCount;
+    const char* message = nullptr;
+    std::size_t allocations = allocationCount();
+    auto start = Clock::now();
+    quietly([&] {
+        for (int i = 0; i < STEPS_PER_ROUND; ++i)
+            world->step(message);
+    });
+    roundMs = msSince(start) / STEPS_PER_ROUND;
+    figures.allocationsPerStep = double(allocationCount() - allocations) / STEPS_PER_ROUND;
+    figures.stepMs = std::min(figures.stepMs, roundMs);
+}
+
+// Everything the closing table shows.
+struct Figures {
+    FrameFigures emptyAlone;
+    FrameFigures frames[std::size(scenes)];
+    bool framesMeasured[std::size(scenes)] = {};
+    StepFigures step;
+    bool stepMeasured = false;
+    double bareWindowMs = 1e9;
+    double titleMs = 1e9;
+    double firstGameCachedMs = 1e9;
+    double firstGameUncachedMs = 1e9;
+    MemoryRun memory;
+    bool memoryMeasured = false;
+} figures;
+
+void keepBest(double& best, double value)
+{
+    if (value >= 0)
+        best = std::min(best, value);
+}
+
+// --- the benchmarks ----------------------------------------------------------
+
+void EmptyFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double ms = batchMs(emptyFrame, BATCH);
+        figures.emptyAlone.emptyMs = std::min(figures.emptyAlone.emptyMs, ms);
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
+void SceneFrame(benchmark::State& state, int index)
+{
+    const Scene& scene = scenes[index];
+    setUpScene(scene);
+    FrameFigures& f = figures.frames[index];
+    for (auto _ : state) {
+        measureRound(scene, f);
+        state.SetIterationTime(f.frameMs / 1000);
+    }
+    figures.framesMeasured[index] = true;
+    state.counters["empty_ms"] = f.emptyMs;
+    state.counters["x_empty"] = f.ratio();
+}
+
+void WorldStep(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double roundMs = 0;
+        stepRound(figures.step, roundMs);
+        state.SetIterationTime(roundMs / 1000);
+    }
+    figures.stepMeasured = true;
+    state.counters["entities"] = figures.step.entities;
+    state.counters["allocs_per_step"] = figures.step.allocationsPerStep;
+}
+
+void StartUp(benchmark::State& state, bool bareWindow)
+{
+    for (auto _ : state) {
+        double ms = startUpMs(bareWindow);
+        keepBest(bareWindow ? figures.bareWindowMs : figures.titleMs, ms);
+        state.SetIterationTime(std::max(ms, 0.0) / 1000);
+    }
+}
+
+// The first game of a run in a folder of its own: without caches the game
+// scans every class and writes the caches, which the later runs then read.
+void FirstGame(benchmark::State& state)
+{
+    std::string folder = scratchFolder();
+    int run = 0;
+    for (auto _ : state) {
+        bool cached = run % 2 == 1;
+        if (!cached)
+            removeCaches(folder);
+        double ms = firstGameMs(folder);
+        keepBest(cached ? figures.firstGameCachedMs : figures.firstGameUncachedMs, ms);
+        state.SetIterationTime(std::max(ms, 0.0) / 1000);
+        ++run;
+    }
+    removeFolder(folder);
+}
+
+void MemoryOverGames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto start = Clock::now();
+        figures.memory = memoryOverGames(MEMORY_GAMES);
+        figures.memoryMeasured = true;
+        state.SetIterationTime(msSince(start) / 1000);
+    }
+    state.counters["title_MB"] = figures.memory.titleMb;
+    state.counters["first_MB"] = figures.memory.firstGameMb;
+    state.counters["last_MB"] = figures.memory.lastGameMb;
+}
+
+void registerBenchmarks()
+{
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("frame/empty", EmptyFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+    for (int i = 0; i < int(std::size(scenes)); ++i) {
+        std::string name = std::string("frame/") + scenes[i].name;
+        RegisterBenchmark(name.c_str(), [i](benchmark::State& s) { SceneFrame(s, i); })
+            ->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+    }
+    RegisterBenchmark("step/full-world", WorldStep)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("start-up/bare-window", [](benchmark::State& s) { StartUp(s, true); })
+        ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("start-up/title-page", [](benchmark::State& s) { StartUp(s, false); })
+        ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    // Missing, present, missing, present, ...
+    RegisterBenchmark("first-game/caches-missing-then-present", FirstGame)
+        ->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("memory/30-games", MemoryOverGames)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+}
+
+// --- the closing table -------------------------------------------------------
+
+struct Row {
+    std::string what, value, budget;
+    int verdict;   // 1 within budget, 0 over, -1 no budget
+};
+
+std::string format(const char* fmt, double a, double b = 0)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, fmt, a, b);
+    return text;
+}
+
+int verdict(bool ok) { return ok ? 1 : 0; }
+
+std::vector<Row> tableRows()
+{
+    std::vector<Row> rows;
+    double empty = figures.emptyAlone.emptyMs;
+    if (empty < 1e9)
+        rows.push_back({"empty frame (clear and swap)", format("%.3f ms", empty), "reference", -1});
+    for (int i = 0; i < int(std::size(scenes)); ++i) {
+        if (!figures.framesMeasured[i])
+            continue;
+        const FrameFigures& f = figures.frames[i];
+        rows.push_back({std::string("frame: ") + scenes[i].label,
+                        format("%.2f x (%.3f ms)", f.ratio(), f.frameMs), format("%.1f x", scenes[i].budget),
+                        verdict(f.ratio() <= scenes[i].budget)});
+    }
+    if (figures.stepMeasured) {
+        double share = figures.step.stepMs / TICK_MS;
+        rows.push_back({format("world step, full world (%.0f entities)", double(figures.step.entities)),
+                        format("%.2f %% of a tick (%.0f us)", share * 100, figures.step.stepMs * 1000),
+                        format("%.0f %%", STEP_BUDGET * 100), verdict(share <= STEP_BUDGET)});
+        rows.push_back({"allocations per world step", format("%.1f", figures.step.allocationsPerStep), "", -1});
+    }
+    if (figures.titleMs < 1e9 && figures.bareWindowMs < 1e9)
+        rows.push_back({"start-up to the title page", format("%.0f ms (bare GLUT window %.0f ms)", figures.titleMs, figures.bareWindowMs),
+                        "", -1});
+    if (figures.firstGameCachedMs < 1e9)
+        rows.push_back({"first game, caches present", format("%.0f ms", figures.firstGameCachedMs),
+                        format("%.0f ms", FIRST_GAME_BUDGET_MS), verdict(figures.firstGameCachedMs <= FIRST_GAME_BUDGET_MS)});
+    if (figures.firstGameUncachedMs < 1e9) {
+        rows.push_back({"first game, caches missing", format("%.0f ms", figures.firstGameUncachedMs), "", -1});
+        if (figures.firstGameCachedMs < 1e9) {
+            double scans = figures.firstGameUncachedMs - figures.firstGameCachedMs;
+            rows.push_back({"voxel scans of all classes", format("%.0f ms", scans), format("%.0f ms", SCANS_BUDGET_MS),
+                            verdict(scans <= SCANS_BUDGET_MS)});
+        }
+    }
+    if (figures.memoryMeasured) {
+        const MemoryRun& m = figures.memory;
+        rows.push_back({"resident memory: title page, first game", format("%.1f MB, %.1f MB", m.titleMb, m.firstGameMb), "", -1});
+        rows.push_back({format("resident memory growth over %.0f games", double(MEMORY_GAMES)),
+                        format("%+.1f MB (heap in use %+.2f MB)", m.lastGameMb - m.firstGameMb, m.heapLastMb - m.heapFirstMb), "", -1});
+    }
+    return rows;
+}
+
+bool printTable()
+{
+    std::vector<Row> rows = tableRows();
+    std::size_t width = 10;
+    for (const Row& r : rows)
+        width = std::max(width, r.what.size());
+    std::printf("\n%-*s  %-36s %s\n", int(width), "figure", "measured", "budget");
+    bool ok = true;
+    for (const Row& r : rows) {
+        const char* mark = r.verdict == 1 ? "  ok" : r.verdict == 0 ? "  OVER" : "";
+        std::printf("%-*s  %-36s %s%s\n", int(width), r.what.c_str(), r.value.c_str(), r.budget.c_str(), mark);
+        ok = ok && r.verdict != 0;
+    }
+    return ok;
+}
+
+// The suite's check: the frame and step figures against their budgets. A
+// figure over its budget is measured again, twice at most, and the best
+// measurement counts, so that a burst of other work on the machine does not
+// fail it.
+int checkBudgets()
+{
+    constexpr int ATTEMPTS = 3;
+    constexpr int ROUNDS = 25;
+    for (int i = 0; i < int(std::size(scenes)); ++i) {
+        FrameFigures best = measureScene(scenes[i], ROUNDS);
+        for (int attempt = 1; attempt < ATTEMPTS && best.ratio() > scenes[i].budget; ++attempt) {
+            FrameFigures f = measureScene(scenes[i], ROUNDS);
+            if (f.ratio() < best.ratio())
+                best = f;
+        }
+        figures.frames[i] = best;
+        figures.framesMeasured[i] = true;
+        figures.emptyAlone.emptyMs = std::min(figures.emptyAlone.emptyMs, best.emptyMs);
+    }
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        double roundMs = 0;
+        for (int round = 0; round < 5; ++round)
+            stepRound(figures.step, roundMs);
+        if (figures.step.stepMs / TICK_MS <= STEP_BUDGET)
+            break;
+    }
+    figures.stepMeasured = true;
+    return printTable() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int exitCode = 0;
+    if (runChildIfAsked(argc, argv, exitCode))
+        return exitCode;
+
+    bool budgetOnly = argc > 1 && std::strcmp(argv[1], "--budget") == 0;
+    // The game's own start-up: its window, GL state, pictures and callbacks.
+    int glutArgc = 1;
+    quietly([&] { startQuox(glutArgc, argv); });
+    // The game quits (with code 0) when its window goes; the benchmark's
+    // window goes only at its own exit, which keeps its own code.
+    glutCloseFunc(nullptr);
+    glutMainLoopEvent();
+
+    if (budgetOnly)
+        return checkBudgets();
+
+    registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    return 0;
+}

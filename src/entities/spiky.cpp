@@ -1,0 +1,188 @@
+#include "entities/spiky.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "entities/explosion.h"
+#include "geometry/dodecahedron.h"
+#include "geometry/voxel_map.h"
+
+namespace {
+
+constexpr float SPIKY_RADIUS = 2.0f;
+constexpr int SPIKY_POINTS = 5000;
+constexpr int SPIKY_ACT_PERIOD = 1;
+constexpr float BODY_SCALE = 0.1f;
+constexpr float BASE_LENGTH = 10.0f;
+constexpr float START_GROWTH = 0.25f;
+constexpr int START_CHANCE = 6;
+constexpr int STOP_CHANCE = 40;
+
+// What each hit does to the spikes.
+constexpr int STOP_CHANCE_PER_HIT = 10;
+constexpr float GROWTH_PER_HIT = 1.3f;
+constexpr float TOP_GROWTH = 2.0f;
+
+// The body is drawn this much larger than the faces the spikes stand on, so
+// it swallows their bases.
+constexpr float BODY_SWELL = 1.75f;
+
+// Spike i always shows colour i mod 6.
+const float SPIKE_COLOURS[6][3] = {
+    {0.8f, 0.8f, 0.0f}, {1.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f},
+    {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, {0.8f, 0.0f, 0.0f},
+};
+
+bool built = false;
+unsigned int bodyList = 0;
+VoxelMap* spikyMap = nullptr;
+
+}  // namespace
+
+void Spiky::buildOnce()
+{
+    if (built)
+        return;
+    built = true;
+    bodyList = buildDodecahedron();
+    spikyMap = VoxelMap::forShape("Spiky", [this] { drawShape(); });
+}
+
+Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)
+    : Entity(name, hitPoints),
+      texture(texture),
+      bodyScale(BODY_SCALE),
+      baseLength(BASE_LENGTH),
+      growthRate(START_GROWTH),
+      startChance(START_CHANCE),
+      stopChance(STOP_CHANCE)
+{
+    radius_ = SPIKY_RADIUS;
+    points = SPIKY_POINTS;
+    actPeriod = SPIKY_ACT_PERIOD;
+    for (int i = 0; i < SPIKES; ++i) {
+        spikeLength[i] = baseLength;
+        spikeDirection[i] = std::rand() % 3 - 1;
+    }
+    // The body list comes with the face tables the spikes stand on.
+    buildOnce();
+    voxelMap = spikyMap;
+}
+
+Spiky::~Spiky()
+{
+    if (spikeLists)
+        glDeleteLists(spikeLists, SPIKES);
+}
+
+Vector Spiky::spikeTip(int i) const
+{
+    const float* c = faceCentres[i];
+    const float* n = faceNormals[i];
+    const float l = spikeLength[i];
+    return Vector(c[0] + n[0] * l, c[1] + n[1] * l, c[2] + n[2] * l);
+}
+
+void Spiky::act()
+{
+    const float longest = this->longest(), shortest = this->shortest();
+    const float middle = shortest + (longest - shortest) / 2.0f;
+    for (int i = 0; i < SPIKES; ++i) {
+        spikeLength[i] += float(spikeDirection[i]) * growthRate;
+        if (spikeDirection[i] == 0 && std::rand() % startChance == 0)
+            spikeDirection[i] = spikeLength[i] >= middle ? -1 : 1;
+        if (std::rand() % stopChance == 0)
+            spikeDirection[i] = 0;
+        if (spikeLength[i] >= longest) {
+            spikeLength[i] = longest;
+            spikeDirection[i] = -1;
+        }
+        if (spikeLength[i] < shortest) {
+            spikeLength[i] = shortest;
+            spikeDirection[i] = 1;
+        }
+    }
+}
+
+void Spiky::onHit()
+{
+    startChance = std::max(1, startChance - 1);
+    stopChance += STOP_CHANCE_PER_HIT;
+    growthRate = std::min(TOP_GROWTH, growthRate * GROWTH_PER_HIT);
+}
+
+void Spiky::drawShape()
+{
+    glPushMatrix();
+    const float s = 1.0f / baseLength;
+    glScalef(s, s, s);
+    glCallList(bodyList);
+    glPopMatrix();
+}
+
+// A fan from the tip over the face's five corners, every point with its own
+// position as normal.
+void Spiky::compileSpike(int i)
+{
+    glNewList(spikeLists + i, GL_COMPILE);
+    glBegin(GL_TRIANGLE_FAN);
+    Vector tip = spikeTip(i);
+    glNormal3fv(tip.data());
+    glVertex3fv(tip.data());
+    for (int k = 0; k <= 5; ++k) {
+        const float* c = dodecahedronFaces[i][k % 5];
+        glNormal3fv(c);
+        glVertex3fv(c);
+    }
+    glEnd();
+    glEndList();
+    compiledLength[i] = spikeLength[i];
+}
+
+// Spikes that moved since the last frame get their lists made again, but
+// only in a normal pass: a pick finds the spikes as the player last saw
+// them, and selection mode sees no glBegin at all.
+void Spiky::draw(bool picking, bool detailed)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (exploding) {
+        const float s = baseLength * bodyScale;
+        glScalef(s, s, s);
+        if (explosion)
+            explosion->draw();
+    } else {
+        if (!picking) {
+            if (!spikeLists) {
+                spikeLists = glGenLists(SPIKES);
+                for (int i = 0; i < SPIKES; ++i)
+                    compileSpike(i);
+            }
+            for (int i = 0; i < SPIKES; ++i)
+                if (spikeLength[i] != compiledLength[i])
+                    compileSpike(i);
+        }
+        glEnable(GL_COLOR_MATERIAL);
+        glScalef(bodyScale, bodyScale, bodyScale);
+        for (int i = 0; spikeLists && i < SPIKES; ++i) {
+            if (!picking && detailed)
+                glColor3fv(SPIKE_COLOURS[i % 6]);
+            glCallList(spikeLists + i);
+        }
+        const bool textured = !picking && detailed;
+        if (detailed)
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        if (textured) {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        glScalef(BODY_SWELL, BODY_SWELL, BODY_SWELL);
+        glCallList(bodyList);
+        if (textured)
+            glDisable(GL_TEXTURE_2D);
+    }
+    glDisable(GL_COLOR_MATERIAL);
+    glPopMatrix();
+}
