@@ -7,7 +7,7 @@
 # an Earth game, ends with code 0 on Escape, and writes nothing outside its
 # working directory (every file call that could write is traced).
 source "$(dirname "$0")/lib.sh" "$1"
-GAME="$E2E_DIR/game"
+GAME="$E2E_GAME"
 # Places the game could write to if it strayed: none of them may change.
 export HOME="$E2E_DIR/home" XDG_CACHE_HOME="$E2E_DIR/xdg-cache"
 mkdir -p "$HOME" "$XDG_CACHE_HOME"
@@ -16,8 +16,6 @@ mkdir -p "$HOME" "$XDG_CACHE_HOME"
 export MESA_SHADER_CACHE_DISABLE=true
 
 # ---------------------------------------------------------------- helpers
-
-alive() { kill -0 "$E2E_PID" 2>/dev/null; }
 
 # In the game folder: the game starts under strace, which logs every call
 # that could create, change or remove a file, with its result.
@@ -50,30 +48,30 @@ writes_outside() {
 
 # play NAME [SETUP...]: a fresh copy of the game, SETUP run in its folder,
 # started under strace; the title, an Earth game with the particle beam and
-# the tractor beam, and Escape. Leaves NAME.log and NAME.trace.
+# the tractor beam, and Escape. Leaves NAME.log, NAME.stderr and NAME.trace.
+RUNS=()
 play() {
-  local name="$1" i rc before
+  local name="$1" outside
   shift
+  RUNS+=("$name")
   rm -rf "$GAME" "$E2E_DIR/trace.log"
-  E2E_PID=""
   start_game "$@"
   check "$name: the title shows" wait_for_line '^(bitmap |error loading image file <)ppm/gameover\.ppm' 30
   check "$name: an Earth game starts" start_universe e
   pointer_to 300 300
-  xdotool mousedown 1; sleep 0.5; xdotool mouseup 1
-  xdotool key 2; xdotool mousedown 1; sleep 0.5; xdotool mouseup 1
-  xdotool key 1 w w w
-  before=$(count_lines '^tick$')
-  check "$name: the game plays on" wait_for_ticks $((before + 40)) 60
-  xdotool key Escape
-  for i in $(seq 1 300); do alive || break; sleep 0.1; done
-  rc=running
-  if ! alive; then wait "$E2E_PID"; rc=$?; E2E_PID=""; fi
-  check "$name: Escape ends the game with code 0 ($rc)" [ "$rc" = 0 ]
+  xdotool mousedown 1; wait_for_ticks 20; xdotool mouseup 1
+  press 2; xdotool mousedown 1; wait_for_ticks 20; xdotool mouseup 1
+  press 1 w w w
+  check "$name: the game plays on" wait_for_ticks 40
+  screenshot "$name" >/dev/null
+  press Escape
+  check "$name: Escape ends the game with code 0" exits_with 0
+  # A game that did not end is not left to the next run.
+  if game_running; then kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null; fi
+  E2E_PID=""
   cp "$E2E_LOG" "$E2E_DIR/$name.log"
-  cp "$E2E_DIR/stderr.log" "$E2E_DIR/$name.stderr"
+  cp "$E2E_ERR" "$E2E_DIR/$name.stderr"
   cp "$E2E_DIR/trace.log" "$E2E_DIR/$name.trace" 2>/dev/null
-  local outside
   outside=$(writes_outside)
   check "$name: nothing written outside the working directory${outside:+ (}${outside//$'\n'/, }${outside:+)}" \
     [ -z "$outside" ]
@@ -259,9 +257,14 @@ play not-writable not_writable
 chmod 755 "$GAME"
 unwritten_caches not-writable "Permission denied" " ($user_note)"
 
+# On failure the last game's output is shown as always; the earlier runs'
+# are shown here.
 if [ "$E2E_FAILED" -ne 0 ]; then
-  for run in normal missing spoiled read-only not-writable; do
-    echo "--- $run: standard error ---"; cat "$E2E_DIR/$run.stderr" 2>/dev/null
+  for run in "${RUNS[@]}"; do
+    echo "--- $run: standard output, the last 40 lines but the ticks ---"
+    grep -vx tick "$E2E_DIR/$run.log" 2>/dev/null | tail -n 40
+    echo "--- $run: standard error ---"
+    cat "$E2E_DIR/$run.stderr" 2>/dev/null
   done
 fi
 finish

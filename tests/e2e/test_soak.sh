@@ -2,11 +2,11 @@
 # Random play through the real game, seeded so that a failure can be played
 # again: keys, pointer motion, clicks and held buttons over the main view, the
 # radar and the panel with every weapon, pause, help, delay changes down to 0,
-# crashes into the central body until the game is over and new games in both
-# systems. Every so often it checks that the game still ticks and draws, that
-# its memory stays flat once both systems have been played, and, through the
-# census line the game prints with QUOX_CENSUS set, that the world never
-# holds more than its 128 entities. Escape ends it with code 0.
+# crashes until the game is over and new games in both systems. Every so
+# often it checks that the game still ticks and draws, that its memory stays
+# flat once both systems have been played, and, through the census line the
+# game prints with QUOX_CENSUS set, that the world never holds more than its
+# 128 entities. Escape ends it with code 0.
 #
 #   QUOX_SOAK_MINUTES  minutes of play (default 1.5; ./soak.sh 60 for an hour)
 #   QUOX_SOAK_SEED     seed of the random play (default: from the clock)
@@ -15,7 +15,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 MINUTES="${QUOX_SOAK_MINUTES:-1.5}"
 SEED="${QUOX_SOAK_SEED:-$(( 10#$(date +%N) % 32768 ))}"
 RANDOM="$SEED"
-echo "soak: seed $SEED, $MINUTES minutes (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"
+replay_hint() { echo "soak: seed $SEED (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"; }
+replay_hint
 
 SECONDS_TOTAL=$(awk -v m="$MINUTES" 'BEGIN { printf "%d", m * 60 }')
 # Play between crashes: short in CI, so that both systems and a restart fit.
@@ -32,13 +33,27 @@ export XDG_CACHE_HOME="$E2E_DIR/xdg-cache"
 # ---------------------------------------------------------------- helpers
 
 roll() { R=$((RANDOM % $1)); }   # sets R to 0 .. $1-1 (never in a subshell)
-log_size() { stat -c %s "$E2E_LOG" 2>/dev/null || echo 0; }
-alive() { kill -0 "$E2E_PID" 2>/dev/null; }
+
+# player_pace MIN SPAN: MIN plus up to SPAN milliseconds at random, the time a
+# player takes between two inputs or keeps a button down. It is part of the
+# random play, not a wait for the game: everything the test needs from the
+# game it waits for (ticks, console lines, frames).
+player_pace() {
+  roll "$2"
+  local ms=$((R + $1))
+  sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+}
+
+# hold_ticks N: keeps whatever is held for N of the game's ticks.
+hold_ticks() { wait_for_ticks "$1" || true; }
+
+# taken_in: the input sent so far has reached the game (two ticks).
+taken_in() { wait_for_ticks 2 || true; }
+
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PID/status" 2>/dev/null; }
 
-# The last census line the game printed (the log can be long: look at its end).
-last_census() { tail -c 262144 "$E2E_LOG" | grep '^census:' | tail -n 1; }
-census_field() { # census_field LINE NAME: paused, help or over
+# census_field LINE NAME: paused, help or over, 0 or 1.
+census_field() {
   case "$2" in
     paused) sed -E 's/.*paused ([01]).*/\1/' <<<"$1" ;;
     help) sed -E 's/.*help ([01]).*/\1/' <<<"$1" ;;
@@ -46,42 +61,21 @@ census_field() { # census_field LINE NAME: paused, help or over
   esac
 }
 
-# fresh_census: waits until two census lines were printed after this call
-# (so the state they show follows every key sent before it) and prints the
-# last. Fails when the game prints none for 30 s.
+# fresh_census: waits for two census lines printed after this call (so the
+# state they show follows every input sent before it) and prints the last.
+# Fails when they do not come within 30 s.
 fresh_census() {
-  local from i
-  from=$(log_size)
-  for i in $(seq 1 300); do
-    if [ "$(tail -c +"$((from + 1))" "$E2E_LOG" | grep -c '^census:')" -ge 2 ]; then
-      last_census
-      return 0
-    fi
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
+  local mark; mark=$(line_mark)
+  wait_for_lines 2 '^census:' 30 "$mark" || return 1
+  lines_after "$mark" | grep '^census:' | tail -n 1
 }
 
-# ticks_after OFFSET N: waits up to 30 s for N tick lines after OFFSET.
-ticks_after() {
-  local i
-  for i in $(seq 1 300); do
-    [ "$(tail -c +"$(($1 + 1))" "$E2E_LOG" | grep -c '^tick$')" -ge "$2" ] && return 0
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Window pixels to the screen; the pointer always stays over the window,
-# where the keys go.
-move_to() {
-  local x=$(($1 + E2E_ORIGIN)) y=$(($2 + E2E_ORIGIN))
-  xdotool mousemove $((x < 0 ? 0 : x)) $((y < 0 ? 0 : y))
-}
+# Window pixels to the screen, never off its edge; the pointer always stays
+# over the window, where the keys go.
+move_to() { pointer_to $(($1 < 1 ? 1 : $1)) $(($2 < 1 ? 1 : $2)); }
+# Keys go where the pointer is: in random play the pointer stays where the
+# play put it (press would bring it back to the middle and turn the ship).
 key() { xdotool key "$@"; }
-pause_briefly() { roll 230; sleep "0.$(printf '%03d' $((R + 20)))"; }
 
 # The game's delay as the keys set it: 25 at start, kept over new games.
 DELAY=25
@@ -114,7 +108,7 @@ press_hold() { # press_hold BUTTON X Y: a click or a held button
     # Drag while holding: the ship turns as the crosshair settles.
     roll 300; move_to $((150 + R)) "$3"
   fi
-  roll 1200; sleep "$(awk -v ms=$((R + 30)) 'BEGIN { printf "%.3f", ms / 1000 }')"
+  player_pace 30 1200
   xdotool mouseup "$1"
 }
 
@@ -172,7 +166,7 @@ scene_tractor() {
   for i in $(seq 1 25); do key z; done
   key 2
   move_to 300 300
-  xdotool mousedown 1; sleep 1.2; move_to 330 280; sleep 0.5; xdotool mouseup 1
+  xdotool mousedown 1; hold_ticks 50; move_to 330 280; hold_ticks 20; xdotool mouseup 1
 }
 
 scene_torpedo() {
@@ -181,24 +175,23 @@ scene_torpedo() {
   for i in $(seq 1 20); do key z; done
   key 3
   move_to 300 300
-  xdotool mousedown 1; sleep 1.5; xdotool mouseup 1
+  xdotool mousedown 1; hold_ticks 60; xdotool mouseup 1
   key 1
 }
 
 scene_targets() {
-  local i
-  for i in 1 2 3 4 5; do key t; done
+  key t t t t t
   move_to 300 300
-  xdotool mousedown 3; sleep 1.0; xdotool mouseup 3
+  xdotool mousedown 3; hold_ticks 40; xdotool mouseup 3
   move_to 700 500; xdotool click 3; xdotool click 1
 }
 
 # Escape would close the help, but should the game be over by then it would
-# end the game: the pages are turned instead.
+# end the game: the pages are turned instead, each once it is drawn.
 scene_help() {
   key i
   local i
-  for i in 1 2 3 4 5; do sleep 0.3; key x; done
+  for i in 1 2 3 4 5; do settle; key x; done
 }
 
 scene_pause() {
@@ -219,7 +212,7 @@ next_scene() {
 
 MAX_SLOTS=0
 CENSUS_LINES=0
-CENSUS_FROM=0
+CENSUS_MARK=0
 RSS_WARM=0
 RSS_PEAK_AFTER=0
 RSS_LAST=0
@@ -228,41 +221,48 @@ GAMES=0
 START=$(date +%s)
 elapsed() { echo $(( $(date +%s) - START )); }
 
+give_up() { fail "$* after $(elapsed) s"; replay_hint; finish; }
+
 # Reads the census lines printed since the last call: each must show a
 # count within the table and every slot below it filled, none above.
 check_census() {
   local to bad max n
-  to=$(log_size)
-  read -r n max bad < <(tail -c +"$((CENSUS_FROM + 1))" "$E2E_LOG" | head -c $((to - CENSUS_FROM)) |
+  to=$(line_mark)
+  read -r n max bad < <(lines_after "$CENSUS_MARK" | head -n $((to - CENSUS_MARK)) |
     awk '/^census:/ { n++; count = $2; slots = $4; filled = $6
                       if (count > max) max = count
                       if (count > slots || slots != 128 || filled != count) bad++ }
          END { print n + 0, max + 0, bad + 0 }')
-  CENSUS_FROM=$to
+  CENSUS_MARK=$to
   CENSUS_LINES=$((CENSUS_LINES + n))
   [ "$max" -gt "$MAX_SLOTS" ] && MAX_SLOTS=$max
-  [ "$bad" = 0 ] || { fail "the world holds more than its slots or they disagree with its count ($bad census lines)"; return 1; }
+  [ "$bad" = 0 ]
+}
+
+# turned_view_differs SIGNATURE: turns the ship a little, the other way each
+# time, and takes a frame; true when its main view differs from SIGNATURE.
+TURN_SIDE=0
+view_differs() { [ "$(view_signature "$1")" != "$2" ]; }
+turned_view_differs() {
+  TURN_SIDE=$((1 - TURN_SIDE))
+  move_to $((TURN_SIDE ? 340 : 260)) 300
+  frame_holds soak_b view_differs "$1"
 }
 
 checkpoint() {
-  local c before shot_a shot_b changed=no i rss
-  alive || { fail "the game is no longer running after $(elapsed) s"; finish; }
-  before=$(log_size)
-  c=$(ensure_playing) || { fail "no census line for 30 s after $(elapsed) s (the game hangs)"; finish; }
-  ticks_after "$before" 5 || { fail "ticks stopped after $(elapsed) s"; finish; }
+  local c mark signature rss
+  game_running || give_up "the game is no longer running"
+  mark=$(line_mark)
+  c=$(ensure_playing) || give_up "no census line for 30 s (the game hangs)"
+  wait_for_lines 5 '^tick$' 30 "$mark" || give_up "ticks stopped"
   if [ "$(census_field "$c" over)" = 0 ]; then
     # A turn of the ship moves the whole view: the frame must follow.
     move_to 300 300
-    shot_a=$(region_signature "$(screenshot soak_a)" 0 0 600 600)
-    for i in $(seq 1 40); do
-      roll 2; move_to $((R == 0 ? 260 : 340)) 300
-      shot_b=$(region_signature "$(screenshot soak_b)" 0 0 600 600)
-      [ "$shot_b" != "$shot_a" ] && { changed=yes; break; }
-      sleep 0.25
-    done
-    [ "$changed" = yes ] || { fail "the frame stayed the same for 10 s after $(elapsed) s"; finish; }
+    taken_in
+    signature=$(view_signature "$(screenshot soak_a)")
+    wait_until 10 turned_view_differs "$signature" || give_up "the frame stayed the same for 10 s of turns"
   fi
-  check_census || finish
+  check_census || give_up "the world holds more than its slots, or they disagree with its count"
   rss=$(rss_kb)
   RSS_LAST=$rss
   if [ "$WARM" = 0 ]; then
@@ -282,20 +282,25 @@ brightest_spot() {
     awk '/Gray:/ { gsub(/[(),]/, " "); print $4, $5, $3 }'
 }
 
+# look YAW_STEPS PITCH_STEPS: turns the ship about 23 degrees a step (230
+# pixels of pointer motion; the game brings the pointer back to the middle
+# near the edges, so each step waits for the game to take it in).
+look() {
+  local k
+  move_to 300 300; taken_in
+  for k in $(seq 1 "$1"); do move_to 70 300; taken_in; done
+  for k in $(seq 1 "${2#-}"); do
+    if [ "$2" -gt 0 ]; then move_to 300 90; else move_to 300 510; fi
+    taken_in
+  done
+  settle
+}
+
 # Pulls whatever is in view into the ship with the tractor beam until the
 # hull is gone: each contact costs a quarter of it. (Flying into the central
 # body is not enough: the tractor beam may have dragged it anywhere.) Each
 # try starts at the origin, stopped, and looks another way: a quarter turn
 # more each time, and above and below the plane too.
-look() { # look YAW_STEPS PITCH_STEPS: about 23 degrees a step (230 pixels)
-  local k
-  move_to 300 300; sleep 0.2
-  for k in $(seq 1 "$1"); do move_to 70 300; sleep 0.2; done
-  for k in $(seq 1 "${2#-}"); do
-    if [ "$2" -gt 0 ]; then move_to 300 90; else move_to 300 510; fi
-    sleep 0.2
-  done
-}
 crash() {
   local c i x y light
   c=$(ensure_playing) || return 1
@@ -305,33 +310,13 @@ crash() {
     look $((4 * (i % 4))) $(( (i / 4) % 3 == 2 ? -3 : 3 * ((i / 4) % 3) ))
     read -r x y light < <(brightest_spot "$(screenshot soak_crash)")
     if greater "${light:-0}" 0.03; then
-      # The beam pulls about 130 units a second.
+      # The beam pulls about 3 units a tick.
       move_to "$x" "$y"
-      xdotool mousedown 1; sleep 4; xdotool mouseup 1
+      xdotool mousedown 1; hold_ticks 160; xdotool mouseup 1
     fi
     c=$(fresh_census) || return 1
     [ "$(census_field "$c" over)" = 1 ] && return 0
     [ "$(census_field "$c" paused)" = 1 ] && key space
-  done
-  return 1
-}
-
-# new_game KEY: 'e' or 'j' at the title or at game over; waits for its ticks.
-new_game() {
-  local loaded before
-  loaded=$(count_lines 'textures loaded\.$')
-  key "$1"
-  wait_for_line_count 'textures loaded\.$' $((loaded + 1)) 120 || return 1
-  before=$(log_size)
-  ticks_after "$before" 3
-}
-
-wait_for_line_count() { # PATTERN N SECONDS
-  local i
-  for i in $(seq 1 $(($3 * 10))); do
-    [ "$(count_lines "$1")" -ge "$2" ] && return 0
-    alive || return 1
-    sleep 0.1
   done
   return 1
 }
@@ -346,7 +331,7 @@ SYSTEM_NAMES=(Earth Jupiter)
 
 while :; do
   system=$(((FIRST + GAMES) % 2))
-  new_game "${SYSTEMS[$system]}" || { fail "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"; finish; }
+  start_universe "${SYSTEMS[$system]}" || give_up "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"
   GAMES=$((GAMES + 1))
   # Both systems played once: from here on memory must stay flat.
   [ "$GAMES" -eq 3 ] && WARM=1
@@ -357,12 +342,12 @@ while :; do
   last_check=$(date +%s)
   while [ "$(date +%s)" -lt "$episode_end" ] && [ "$(elapsed)" -lt "$SECONDS_TOTAL" ]; do
     random_action
-    pause_briefly
+    player_pace 20 230
     if [ $(( $(date +%s) - last_check )) -ge 20 ]; then checkpoint; last_check=$(date +%s); fi
   done
   checkpoint
   [ "$(elapsed)" -ge "$SECONDS_TOTAL" ] && [ "$GAMES" -ge 3 ] && break
-  crash || { fail "the ship did not crash in game $GAMES"; finish; }
+  crash || give_up "the ship did not crash in game $GAMES"
   pass "game $GAMES ends in a crash after $(elapsed) s"
   # At game over: pages turn, the pointer and buttons change nothing.
   for i in 1 2 3; do roll 796; move_to $((R + 2)) 300; key x; done
@@ -370,27 +355,20 @@ while :; do
 done
 
 check "both systems were played, with a restart after game over ($GAMES games)" [ "$GAMES" -ge 3 ]
-check_census
+check "the world never held more than its slots, all filled below its count" check_census
 check "census lines came all along ($CENSUS_LINES)" [ "$CENSUS_LINES" -ge "$SECONDS_TOTAL" ]
 check "the world never held more than its 128 entities (at most $MAX_SLOTS)" [ "$MAX_SLOTS" -le 128 ]
-full=$(count_lines '^World::allocIds: no room')
-echo "soak: the world turned entities away $full times"
+echo "soak: the world turned entities away $(count_lines '^World::allocIds: no room') times"
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_PID/status")
-limit=$(( RSS_WARM + (RSS_WARM * RSS_SLACK_PERCENT / 100 > RSS_SLACK_KB ? RSS_WARM * RSS_SLACK_PERCENT / 100 : RSS_SLACK_KB) ))
+slack=$(( RSS_WARM * RSS_SLACK_PERCENT / 100 ))
+[ "$slack" -gt "$RSS_SLACK_KB" ] || slack=$RSS_SLACK_KB
 echo "soak: memory after warm-up $((RSS_WARM / 1024)) MiB, highest later $((RSS_PEAK_AFTER / 1024)) MiB," \
      "last $((RSS_LAST / 1024)) MiB, peak of the run $((peak_kb / 1024)) MiB"
-check "memory stays flat after the warm-up ($((RSS_PEAK_AFTER / 1024)) MiB <= $((limit / 1024)) MiB)" \
-  [ "$RSS_PEAK_AFTER" -le "$limit" ]
+check "memory stays flat after the warm-up ($((RSS_PEAK_AFTER / 1024)) MiB <= $(((RSS_WARM + slack) / 1024)) MiB)" \
+  [ "$RSS_PEAK_AFTER" -le $((RSS_WARM + slack)) ]
 
 close_help
 key Escape
-# Waited for here, not in a subshell: only this shell can collect its code.
-for i in $(seq 1 300); do alive || break; sleep 0.1; done
-rc=running
-if ! alive; then wait "$E2E_PID"; rc=$?; E2E_PID=""; fi
-check "Escape ends the game with code 0 ($rc)" [ "$rc" = 0 ]
-if [ "$E2E_FAILED" -ne 0 ]; then
-  echo "--- standard error ---"; tail -n 40 "$E2E_DIR/stderr.log"
-  echo "soak: seed $SEED (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"
-fi
+check "Escape ends the game with code 0" exits_with 0
+[ "$E2E_FAILED" -eq 0 ] || replay_hint
 finish
