@@ -9,11 +9,11 @@
 # games stay on the plain build: they wait on a game running at full speed,
 # and the soak's memory measure would only see the sanitizers' own.
 #
-# The sanitizer build and its tests run beside the plain tests, one job at a
-# time and at the lowest priority: the end-to-end games run one after another
-# and leave the second core mostly idle, and they keep the CPU they need. Its
-# output follows the plain tests' (also in build/sanitize-tests.log).
-# Arguments go to both ctest runs (./test.sh -R ppm).
+# The sanitizer build and its tests run beside the plain tests at the lowest
+# priority, a job per core: the end-to-end games run one after another and
+# leave part of the machine idle, which the sanitizer build takes, while the
+# games keep the CPU they need. Its output follows the plain tests' (also in
+# build/sanitize-tests.log). Arguments go to both ctest runs (./test.sh -R ppm).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/tools/prepare.sh"
@@ -24,9 +24,9 @@ sanitize_log="$root/build/sanitize-tests.log"
 (
   set -e
   renice -n 19 -p "$BASHPID" >/dev/null
-  quox_build_sanitized "$root" 1
+  quox_build_sanitized "$root"
   cd "$root/build/sanitize"
-  ctest --output-on-failure "$@"
+  ctest --output-on-failure --parallel "$(nproc)" "$@"
 ) >"$sanitize_log" 2>&1 &
 sanitize_pid=$!
 
