@@ -224,7 +224,7 @@ fi
 before=$(hull_width "$(screenshot before_fire)")
 hull_lower() { greater "$before" "$(awk -v w="$(hull_width "$(screenshot hit)")" 'BEGIN { print w + 0.05 }')"; }
 check "an alien shot lowers the hull gauge" poll_until 90 hull_lower
-after=$(hull_width "$E2E_DIR/hit.png")
+after=$(hull_width "$E2E_DIR/hit.xwd")
 check "by about a tenth per shot ($before -> $after)" \
   awk -v a="$before" -v b="$after" 'BEGIN { d = a - b; n = int(d / 0.1 + 0.5); exit !(n >= 1 && (d - n * 0.1) ^ 2 < 0.03 ^ 2) }'
 
