@@ -358,7 +358,7 @@ check "both systems were played, with a restart after game over ($GAMES games)" 
 check "the world never held more than its slots, all filled below its count" check_census
 check "census lines came all along ($CENSUS_LINES)" [ "$CENSUS_LINES" -ge "$SECONDS_TOTAL" ]
 check "the world never held more than its 128 entities (at most $MAX_SLOTS)" [ "$MAX_SLOTS" -le 128 ]
-echo "soak: the world turned entities away $(count_lines '^World::allocIds: no room') times"
+echo "soak: $GAMES games, $(count_lines '^tick$') ticks; the world turned entities away $(count_lines '^World::allocIds: no room') times"
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_PID/status")
 slack=$(( RSS_WARM * RSS_SLACK_PERCENT / 100 ))
 [ "$slack" -gt "$RSS_SLACK_KB" ] || slack=$RSS_SLACK_KB
