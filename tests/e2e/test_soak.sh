@@ -78,9 +78,31 @@ move_to() { pointer_to $(($1 < 1 ? 1 : $1)) $(($2 < 1 ? 1 : $2)); }
 key() { xdotool key "$@"; }
 
 # The game's delay as the keys set it: 25 at start, kept over new games.
+# In the help or at game over '+' and '-' only turn pages, so the count can
+# drift from the game's: set_delay and read_delay put it right.
 DELAY=25
 faster() { key plus; DELAY=$((DELAY > 5 ? DELAY - 5 : 0)); }
 slower() { key minus; DELAY=$((DELAY + 5)); }
+
+# read_delay: in plain play, '-' prints the raised delay; DELAY is that.
+read_delay() {
+  local mark line
+  mark=$(line_mark)
+  key minus
+  wait_for_line '^Game Delay = [0-9]+$' 30 "$mark" || return 1
+  line=$(lines_after "$mark" | grep -m1 '^Game Delay = ')
+  DELAY=${line#Game Delay = }
+}
+
+# set_delay MS (a multiple of 5, not 0): in plain play, '+' down to 0, then
+# '-' up to MS, the last line printed saying so.
+set_delay() {
+  local mark
+  mark=$(line_mark)
+  key $(printf 'plus %.0s' $(seq 0 $((DELAY / 5 + 2)))) $(printf 'minus %.0s' $(seq 1 $(($1 / 5))))
+  wait_for_line "^Game Delay = $1\$" 30 "$mark" || return 1
+  DELAY=$1
+}
 
 # Any key but e and j turns a page in the help and does nothing in play or at
 # game over, so five of them leave the help closed whatever state it was in.
@@ -143,7 +165,9 @@ random_action() {
     local n=$R
     while [ "$n" -gt 0 ]; do roll 3; [ "$R" = 0 ] && key space || key x; n=$((n - 1)); done
   else
-    if [ "$DELAY" -ge 45 ]; then faster; else roll 2; [ "$R" = 0 ] && faster || slower; fi
+    # Between 5 and 50: delay 0 has its scene.
+    if [ "$DELAY" -ge 45 ]; then faster; elif [ "$DELAY" -le 5 ]; then slower
+    else roll 2; [ "$R" = 0 ] && faster || slower; fi
   fi
 }
 
@@ -156,7 +180,11 @@ scene_delay_zero() {
   faster   # '+' at 0 stays 0
   local t
   for t in $(seq 1 20); do random_action; done
-  while [ "$DELAY" -lt 25 ]; do slower; done
+  # The actions may have left the help open, where '-' turns pages; at
+  # game over the next checkpoint reads the delay again.
+  local c
+  c=$(ensure_playing) || return
+  [ "$(census_field "$c" over)" = 1 ] || set_delay 25
 }
 
 # Back off from the central body and hold it with the tractor beam.
@@ -256,6 +284,7 @@ checkpoint() {
   c=$(ensure_playing) || give_up "no census line for 30 s (the game hangs)"
   wait_for_lines 5 '^tick$' 30 "$mark" || give_up "ticks stopped"
   if [ "$(census_field "$c" over)" = 0 ]; then
+    if [ "$(census_field "$c" paused)" = 0 ]; then read_delay || give_up "'-' printed no delay"; fi
     # A turn of the ship moves the whole view: the frame must follow.
     move_to 300 300
     taken_in
@@ -304,6 +333,9 @@ look() {
 crash() {
   local c i x y light
   c=$(ensure_playing) || return 1
+  [ "$(census_field "$c" over)" = 1 ] && return 0
+  # The beam's pull is counted in ticks: at the first delay.
+  set_delay 25 || return 1
   key 2
   for i in $(seq 0 35); do
     key r s s s s s s s s s s s s s s s s s s s s s s s s s
