@@ -3,17 +3,20 @@
 # a display start their own Xvfb, so no desktop is needed.
 #
 # Two builds. The plain Release build in build/ runs everything: unit, GL,
-# end-to-end (the soak and the hostile files among them) and package. The sanitizer build in build/sanitize (AddressSanitizer,
+# end-to-end (the soak and the hostile files among them) and package. The
+# sanitizer build in build/sanitize (AddressSanitizer,
 # UndefinedBehaviorSanitizer, leak check) runs the unit and GL tests again:
 # they reach nearly all of the game's code in a few minutes. The end-to-end
 # games stay on the plain build: they wait on a game running at full speed,
 # and the soak's memory measure would only see the sanitizers' own.
 #
-# The sanitizer build and its tests run beside the plain tests at the lowest
-# priority, a job per core: the end-to-end games run one after another and
-# leave part of the machine idle, which the sanitizer build takes, while the
-# games keep the CPU they need. Its output follows the plain tests' (also in
-# build/sanitize-tests.log). Arguments go to both ctest runs (./test.sh -R ppm).
+# In order: the plain build; then, side by side, the plain unit and GL tests
+# and the sanitizer build with its tests (at the lowest priority, a job per
+# core); then the games (ctest label "games": end-to-end and package) on
+# their own, since they wait on the wall clock and a compiler beside them
+# would slow them down. The sanitizer output follows the plain unit and GL
+# tests' (also in build/sanitize-tests.log). Arguments go to every ctest run
+# (./test.sh -R ppm).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/tools/prepare.sh"
@@ -31,11 +34,13 @@ sanitize_log="$root/build/sanitize-tests.log"
 sanitize_pid=$!
 
 failed=0
-echo "== plain build"
+echo "== plain build: unit and GL tests"
 # The frame budgets are not met yet on a software renderer; they run with
 # ./bench.sh or `ctest -L budgets`, not in the default suite.
-(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -LE budgets "$@") || failed=1
-echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, leak check)"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -LE 'budgets|games' "$@") || failed=1
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, leak check): unit and GL tests"
 wait "$sanitize_pid" || failed=1
 cat "$sanitize_log"
+echo "== plain build: the games (end-to-end and package)"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L games -LE budgets "$@") || failed=1
 exit "$failed"
