@@ -1,12 +1,46 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quox and runs every test. Tests that need
 # a display start their own Xvfb, so no desktop is needed.
+#
+# Two builds. The plain Release build in build/ runs everything: unit, GL,
+# end-to-end (the soak and the hostile files among them) and package. The
+# sanitizer build in build/sanitize (AddressSanitizer,
+# UndefinedBehaviorSanitizer, leak check) runs the unit and GL tests again:
+# they reach nearly all of the game's code in a few minutes. The end-to-end
+# games stay on the plain build: they wait on a game running at full speed,
+# and the soak's memory measure would only see the sanitizers' own.
+#
+# In order: the plain build; then, side by side, the plain unit and GL tests
+# and the sanitizer build with its tests (at the lowest priority, a job per
+# core); then the games (ctest label "games": end-to-end and package) on
+# their own, since they wait on the wall clock and a compiler beside them
+# would slow them down. The sanitizer output follows the plain unit and GL
+# tests' (also in build/sanitize-tests.log). Arguments go to every ctest run
+# (./test.sh -R ppm).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/tools/prepare.sh"
 quox_install_packages
 quox_build "$root"
-cd "$root/build"
+
+sanitize_log="$root/build/sanitize-tests.log"
+(
+  set -e
+  renice -n 19 -p "$BASHPID" >/dev/null
+  quox_build_sanitized "$root"
+  cd "$root/build/sanitize"
+  ctest --output-on-failure --parallel "$(nproc)" "$@"
+) >"$sanitize_log" 2>&1 &
+sanitize_pid=$!
+
+failed=0
+echo "== plain build: unit and GL tests"
 # The frame budgets are not met yet on a software renderer; they run with
 # ./bench.sh or `ctest -L budgets`, not in the default suite.
-ctest --output-on-failure --parallel "$(nproc)" -LE budgets "$@"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -LE 'budgets|games' "$@") || failed=1
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, leak check): unit and GL tests"
+wait "$sanitize_pid" || failed=1
+cat "$sanitize_log"
+echo "== plain build: the games (end-to-end and package)"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L games -LE budgets "$@") || failed=1
+exit "$failed"

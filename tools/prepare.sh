@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Shared by run.sh and test.sh: installs the Debian packages Quox needs when
-# any is missing, then configures and builds Release into build/.
+# Shared by run.sh, test.sh, fuzz.sh and soak.sh: installs the Debian packages
+# Quox needs when any is missing, then configures and builds Release into
+# build/ (and, for test.sh, the sanitizer build into build/sanitize).
 set -euo pipefail
 
 QUOX_PACKAGES=(
@@ -8,7 +9,7 @@ QUOX_PACKAGES=(
   freeglut3-dev libglu1-mesa-dev libgl-dev
   libfreetype-dev libpng-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils
+  xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils strace
 )
 
 quox_install_packages() {
@@ -34,4 +35,14 @@ quox_build() {
   local root="$1"
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$root/build" --parallel "$(nproc)"
+}
+
+# The same sources again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (gcc's, so nothing more to install), in build/sanitize. Only the unit and
+# GL tests are registered there. An optional second argument limits the
+# parallel jobs (default: one per core).
+quox_build_sanitized() {
+  local root="$1" jobs="${2:-$(nproc)}"
+  cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Release -DQUOX_SANITIZE=ON >/dev/null
+  cmake --build "$root/build/sanitize" --parallel "$jobs"
 }

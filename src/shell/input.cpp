@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -190,6 +191,34 @@ void serveMouse()
     }
 }
 
+// With QUOX_CENSUS=<ms> in the environment, a tick prints how full the
+// world is at most that often: the table's count against its slots, the
+// slots actually holding an entity, the lists, and the shell's state. The
+// soak test reads it to see, from outside, that the world stays within its
+// table. Without the variable nothing is printed.
+void printCensus()
+{
+    static const long interval = [] {
+        const char* value = std::getenv("QUOX_CENSUS");
+        return value ? std::strtol(value, nullptr, 10) : 0L;
+    }();
+    static std::uint32_t last = 0;
+    if (interval <= 0)
+        return;
+    std::uint32_t now = tickCount();
+    if (now - last < std::uint32_t(interval))
+        return;
+    last = now;
+    int filled = 0;
+    for (const Entity* e : world->entities)
+        if (e)
+            ++filled;
+    std::printf("census: %d of %d slots, %d filled, %d on the radar, %d colliders, %d planets;"
+                " paused %d, help %d, game over %d\n",
+                world->entityCount, World::MAX_ENTITIES, filled, world->radarCount, world->colliderCount,
+                world->planetCount, int(paused), int(helpShown), int(gameOver));
+}
+
 void tick()
 {
     std::printf("tick\n");
@@ -210,6 +239,7 @@ void tick()
         if (world->step(message) && message)
             showMessage(message);
     }
+    printCensus();
 }
 
 } // namespace

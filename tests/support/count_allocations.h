@@ -33,13 +33,35 @@ inline std::ptrdiff_t bytesInUse()
 // new and delete at the call sites.
 #define COUNT_ALLOCATIONS_OUT_OF_LINE __attribute__((noinline))
 
-COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new(std::size_t size)
+// Every form of new and delete is replaced, the nothrow ones too (the
+// picture reader allocates with new (std::nothrow)): a form left to the
+// runtime would hand out memory that the replaced delete gives to free(),
+// and would not be counted.
+namespace countAllocations {
+COUNT_ALLOCATIONS_OUT_OF_LINE inline void* take(std::size_t size) noexcept
 {
     void* p = std::malloc(size ? size : 1);
+    if (p) {
+        count.fetch_add(1, std::memory_order_relaxed);
+        liveBytes.fetch_add(std::ptrdiff_t(malloc_usable_size(p)), std::memory_order_relaxed);
+    }
+    return p;
+}
+
+COUNT_ALLOCATIONS_OUT_OF_LINE inline void give(void* p) noexcept
+{
+    if (!p)
+        return;
+    liveBytes.fetch_sub(std::ptrdiff_t(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+}  // namespace countAllocations
+
+COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new(std::size_t size)
+{
+    void* p = countAllocations::take(size);
     if (!p)
         throw std::bad_alloc();
-    countAllocations::count.fetch_add(1, std::memory_order_relaxed);
-    countAllocations::liveBytes.fetch_add(std::ptrdiff_t(malloc_usable_size(p)), std::memory_order_relaxed);
     return p;
 }
 
@@ -48,25 +70,42 @@ COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countAllocations::take(size);
+}
+
+COUNT_ALLOCATIONS_OUT_OF_LINE void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countAllocations::take(size);
+}
+
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p) noexcept
 {
-    if (!p)
-        return;
-    countAllocations::liveBytes.fetch_sub(std::ptrdiff_t(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
+    countAllocations::give(p);
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p) noexcept
 {
-    operator delete(p);
+    countAllocations::give(p);
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p, std::size_t) noexcept
 {
-    operator delete(p);
+    countAllocations::give(p);
 }
 
 COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p, std::size_t) noexcept
 {
-    operator delete(p);
+    countAllocations::give(p);
+}
+
+COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    countAllocations::give(p);
+}
+
+COUNT_ALLOCATIONS_OUT_OF_LINE void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    countAllocations::give(p);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include "entities/entity.h"
@@ -80,6 +81,24 @@ TEST(Allocations, AWorldStepStaysOffTheHeap)
         world.step(message);
     EXPECT_EQ(allocationCount() - before, 0u);
     EXPECT_EQ(world.entityCount, 6);
+}
+
+// The pictures are read into new (std::nothrow) buffers: the counter sees
+// those as it sees any other, and they go back through the same delete
+// (with the sanitizers' runtime too, which has nothrow forms of its own).
+TEST(Allocations, NothrowNewIsCountedAndGivenBack)
+{
+    const std::size_t before = allocationCount();
+    const std::ptrdiff_t held = bytesInUse();
+    unsigned char* bytes = new (std::nothrow) unsigned char[1000];
+    int* one = new (std::nothrow) int(7);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(allocationCount() - before, 2u);
+    EXPECT_GE(bytesInUse() - held, std::ptrdiff_t(1000 + sizeof(int)));
+    delete[] bytes;
+    delete one;
+    EXPECT_EQ(bytesInUse(), held);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Picture generator: writes every picture the game reads into <outdir>/ppm
 // and <outdir>/instrux, and the desktop icon into <outdir>/icons.
 // Usage: quoxpics <outdir> <fontdir>
+//        quoxpics --fuzz-seeds <outdir>   (starting files for ./fuzz.sh)
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--fuzz-seeds")
+        return makeFuzzSeeds(argv[2]) ? 0 : 1;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: quoxpics <outdir> <fontdir>\n");
+        std::fprintf(stderr, "usage: quoxpics <outdir> <fontdir>\n       quoxpics --fuzz-seeds <outdir>\n");
         return 2;
     }
     std::string out = argv[1];

@@ -7,3 +7,6 @@ bool makePages(const std::string& outDir, const std::string& fontDir);     // pa
 bool makeTextures(const std::string& outDir, const std::string& fontDir);  // textures.cpp
 // The desktop icon, as <outDir>/icons/<n>x<n>/apps/quox.png for each size.
 bool makeIcons(const std::string& outDir, const std::string& fontDir);     // icons.cpp
+// Small pictures and voxel caches under <outDir>/ppm and <outDir>/voxels,
+// the starting files of the readers' fuzz targets (fuzz_seeds.cpp).
+bool makeFuzzSeeds(const std::string& outDir);

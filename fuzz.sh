@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Fuzzes the game's file readers with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer: the picture reader (ppm) and the voxel-cache
+# reader (voxel_map). Not part of ./test.sh; run it when the readers change.
+#
+#   ./fuzz.sh [SECONDS] [TARGET...]    SECONDS per target, default 120;
+#                                      targets: ppm voxel_map (default both)
+#
+# Builds with clang into build/fuzz, starts from the seed files the picture
+# generator makes (quoxpics --fuzz-seeds) plus what earlier runs found
+# (build/fuzz/corpus/TARGET), and prints the executions of each run. A fault
+# stops its target and leaves the input as build/fuzz/crash-* (or leak-*,
+# timeout-*, oom-*); replay it with build/fuzz/tests/fuzz/fuzz_TARGET FILE.
+# Every such input belongs in the unit tests once the fault is fixed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")" && pwd)"
+seconds="${1:-120}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map)
+
+source "$root/tools/prepare.sh"
+QUOX_PACKAGES+=(clang)
+quox_install_packages
+
+out="$root/build/fuzz"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUOX_FUZZ=ON -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
+cmake --build "$out" --parallel "$(nproc)" --target quoxpics $(printf 'fuzz_%s ' "${targets[@]}")
+
+rm -rf "$out/seeds"
+"$out/tools/quoxpics" --fuzz-seeds "$out/seeds"
+# Each input goes through a file; on a RAM disk that costs microseconds.
+scratch_parent=/dev/shm
+[ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
+export QUOX_FUZZ_DIR="$(mktemp -d "$scratch_parent/quox-fuzz.XXXXXX")"
+trap 'rm -rf "$QUOX_FUZZ_DIR"' EXIT
+
+failed=0
+for target in "${targets[@]}"; do
+  case "$target" in
+    ppm) seeds="$out/seeds/ppm"; options=(-max_len=4096 "-dict=$root/tests/fuzz/ppm.dict") ;;
+    voxel_map) seeds="$out/seeds/voxels"; options=(-max_len=1700) ;;
+    *) echo "fuzz.sh: no target $target (ppm, voxel_map)" >&2; exit 2 ;;
+  esac
+  corpus="$out/corpus/$target"
+  mkdir -p "$corpus"
+  log="$out/$target.log"
+  echo "== fuzz_$target for ${seconds}s (log: $log)"
+  rc=0
+  (cd "$out" && "$out/tests/fuzz/fuzz_$target" "${options[@]}" -max_total_time="$seconds" -timeout=10 \
+     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$seeds") >"$log" 2>&1 || rc=$?
+  runs=$(awk '/stat::number_of_executed_units/ { print $2 }' "$log")
+  speed=$(awk '/stat::average_exec_per_sec/ { print $2 }' "$log")
+  echo "fuzz_$target: ${runs:-?} executions (${speed:-?} a second), corpus $(ls "$corpus" | wc -l) files"
+  if [ "$rc" -ne 0 ]; then
+    failed=1
+    echo "fuzz_$target FOUND A FAULT (exit code $rc):"
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|reader broke|artifact_prefix|Test unit written)' "$log" || tail -n 30 "$log"
+  fi
+done
+exit "$failed"

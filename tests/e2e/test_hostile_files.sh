@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# The real game with hostile files beside it: every picture missing, cut
+# short or replaced by garbage (random bytes, a huge declared size, 0 x 0);
+# voxel caches cut short, too long, empty or garbage of the right size; a
+# read-only working directory; a working directory the game may not write
+# its caches to. Each time the game prints one error line per file, plays
+# an Earth game, ends with code 0 on Escape, and writes nothing outside its
+# working directory (every file call that could write is traced).
+source "$(dirname "$0")/lib.sh" "$1"
+GAME="$E2E_GAME"
+# Places the game could write to if it strayed: none of them may change.
+export HOME="$E2E_DIR/home" XDG_CACHE_HOME="$E2E_DIR/xdg-cache"
+mkdir -p "$HOME" "$XDG_CACHE_HOME"
+# Mesa keeps a shader cache of its own under the home folder; that is the
+# driver's business, not the game's.
+export MESA_SHADER_CACHE_DISABLE=true
+
+# ---------------------------------------------------------------- helpers
+
+# In the game folder: the game starts under strace, which logs every call
+# that could create, change or remove a file, with its result.
+traced() {
+  mv quox quox.bin
+  cat >quox <<EOF
+#!/bin/sh
+exec strace -f -qq --seccomp-bpf -o "$E2E_DIR/trace.log" \
+  -e trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,truncate,link,linkat,symlink,symlinkat,chmod,fchmodat,mknod,mknodat \
+  ./quox.bin "\$@"
+EOF
+  chmod +x quox
+}
+
+# Paths the game tried to write outside its folder: writing opens and every
+# other traced call, relative names taken from the game folder.
+writes_outside() {
+  awk -v game="$GAME" '
+    /^[0-9]+ +(open|openat|openat2|creat)\(/ && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/ && !/creat\(/ { next }
+    /^[0-9]+ +[a-z0-9]+\(/ {
+      if (!match($0, /"[^"]*"/)) next
+      path = substr($0, RSTART + 1, RLENGTH - 2)
+      if (path !~ /^\//) path = game "/" path
+      if (path ~ /\/\.\.(\/|$)/) { print path; next }
+      if (index(path, game "/") == 1 || path == game) next
+      if (path ~ /^\/dev\/(null|dri\/|shm\/)/) next
+      print path
+    }' "$E2E_DIR/trace.log" | sort -u
+}
+
+# play NAME [SETUP...]: a fresh copy of the game, SETUP run in its folder,
+# started under strace; the title, an Earth game with the particle beam and
+# the tractor beam, and Escape. Leaves NAME.log, NAME.stderr and NAME.trace.
+RUNS=()
+play() {
+  local name="$1" outside
+  shift
+  RUNS+=("$name")
+  rm -rf "$GAME" "$E2E_DIR/trace.log"
+  start_game "$@"
+  check "$name: the title shows" wait_for_line '^(bitmap |error loading image file <)ppm/gameover\.ppm' 30
+  check "$name: an Earth game starts" start_universe e
+  pointer_to 300 300
+  xdotool mousedown 1; wait_for_ticks 20; xdotool mouseup 1
+  press 2; xdotool mousedown 1; wait_for_ticks 20; xdotool mouseup 1
+  press 1 w w w
+  check "$name: the game plays on" wait_for_ticks 40
+  screenshot "$name" >/dev/null
+  press Escape
+  check "$name: Escape ends the game with code 0" exits_with 0
+  # A game that did not end is not left to the next run.
+  if game_running; then kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null; fi
+  E2E_PID=""
+  cp "$E2E_LOG" "$E2E_DIR/$name.log"
+  cp "$E2E_ERR" "$E2E_DIR/$name.stderr"
+  cp "$E2E_DIR/trace.log" "$E2E_DIR/$name.trace" 2>/dev/null
+  outside=$(writes_outside)
+  check "$name: nothing written outside the working directory${outside:+ (}${outside//$'\n'/, }${outside:+)}" \
+    [ -z "$outside" ]
+  check "$name: the home and cache folders stay empty" \
+    [ -z "$(find "$HOME" "$XDG_CACHE_HOME" -mindepth 1 2>/dev/null)" ]
+}
+
+# The pictures a game loaded, one name a line, from its success lines.
+loaded_pictures() {
+  sed -nE 's/^bitmap ([^ ]+) \([0-9]+,[0-9]+\) loaded successfully$/\1/p; s/^Texture ([^ ]+) loaded: .*/\1/p' "$1" | sort
+}
+# The pictures a game could not load, one a line, in order of complaint.
+failed_pictures() { sed -nE 's/^error loading image file <(.*)> !$/\1/p' "$1" | sort; }
+
+one_error_per_picture() { # NAME: every picture of the normal game failed once, none loaded
+  local log="$E2E_DIR/$1.log"
+  check "$1: one error line for each of the $(wc -l <"$E2E_DIR/pictures") pictures" \
+    diff <(failed_pictures "$log") "$E2E_DIR/pictures"
+  check "$1: no picture loaded" [ -z "$(loaded_pictures "$log")" ]
+}
+
+each_picture() { # each_picture FUNCTION: FUNCTION INDEX FILE for each picture
+  local i=0 file
+  while read -r file; do "$1" "$i" "$file"; i=$((i + 1)); done <"$E2E_DIR/pictures"
+}
+
+# -------------------------------------------------------------- the runs
+
+# 1. Everything in order: the pictures this game loads, and the caches it
+#    scans and writes, as the measure of the others.
+no_caches() { rm -f ./*.voxels; traced; }
+play normal no_caches
+loaded_pictures "$E2E_DIR/normal.log" >"$E2E_DIR/pictures"
+check "normal: the pictures of a game load ($(wc -l <"$E2E_DIR/pictures"))" \
+  [ "$(wc -l <"$E2E_DIR/pictures")" -ge 20 ]
+check "normal: no error lines" [ -z "$(failed_pictures "$E2E_DIR/normal.log")" ]
+check "normal: the trace sees the game write its caches" \
+  grep -Eq 'openat\(AT_FDCWD, "[A-Za-z]+\.voxels", O_WRONLY\|O_CREAT\|O_TRUNC' "$E2E_DIR/normal.trace"
+# The shape classes of an Earth game, each with the cache it wrote.
+mkdir -p "$E2E_DIR/caches"
+cp "$GAME"/*.voxels "$E2E_DIR/caches/" 2>/dev/null
+SHAPES=$(cd "$E2E_DIR/caches" && ls -- *.voxels 2>/dev/null | sed 's/\.voxels$//')
+set -- $SHAPES
+check "normal: the shape classes wrote their caches ($*)" \
+  [ "$#" -ge 3 -a "$(grep -c '^writing voxel map to' "$E2E_DIR/normal.log")" = "$#" ]
+
+# Damaged caches, one way each in turn, continued from run to run until
+# every way was seen: cut short, a byte short, too long, empty, garbage with
+# bits above 19 (each reported and scanned again), and garbage of the right
+# size whose words all hold valid bits (read as a map: nothing tells it from
+# a real one, and the game plays with odd debris).
+DAMAGES=(short byte-short long empty bits valid)
+SHAPE_COUNT=$(wc -w <<<"$SHAPES")
+damage_of() { echo "${DAMAGES[$(($1 % ${#DAMAGES[@]}))]}"; }
+damage() { # damage KIND SHAPE, in the game folder
+  local good="$E2E_DIR/caches/$2.voxels"
+  case "$1" in
+    short) head -c 1000 "$good" ;;
+    byte-short) head -c 1599 "$good" ;;
+    long) cat "$good" "$good" ;;
+    empty) : ;;
+    bits) printf '\377\377\377\377'; head -c 1596 /dev/urandom ;;
+    valid) head -c 1600 /dev/urandom | od -An -v -tu1 -w4 | awk '{ printf "%c%c%c%c", 0, $2 % 16, $3, $4 }' ;;
+  esac >"$2.voxels"
+}
+damaged_caches() { # damaged_caches FIRST: the damage of the first shape
+  local i="$1" shape
+  for shape in $SHAPES; do
+    damage "$(damage_of "$i")" "$shape"
+    cp "$shape.voxels" "$E2E_DIR/damaged-$shape.voxels"
+    i=$((i + 1))
+  done
+}
+# read_and_kept LOG SHAPE: the cache was read, nothing else said of it, and
+# it is still the same file.
+read_and_kept() {
+  [ "$(grep -c "$2\.voxels\|scanning\.\.\.\.$2\$" "$1")" = 1 ] &&
+    cmp -s "$E2E_DIR/damaged-$2.voxels" "$GAME/$2.voxels"
+}
+# rescanned LOG SHAPE LINE: LINE once, one scan, and the good cache again.
+rescanned() {
+  [ "$(grep -cxF "$3" "$1")" = 1 ] && [ "$(grep -cxF "scanning....$2" "$1")" = 1 ] &&
+    cmp -s "$E2E_DIR/caches/$2.voxels" "$GAME/$2.voxels"
+}
+# A universe is random: a class seen in the first game may be missing from a
+# later one, whose damaged cache is then never read; and a class missing
+# from the first may come up later, without a cache, and be scanned.
+check_caches() { # check_caches RUN FIRST
+  local run="$1" i="$2" log="$E2E_DIR/$1.log" shape kind line rescans=0 scans=0
+  for shape in $SHAPES; do
+    kind=$(damage_of "$i")
+    i=$((i + 1))
+    if ! grep -qx "reading voxel map from $shape.voxels" "$log"; then
+      echo "$run: no $shape in this universe, its $kind cache was not read"
+      continue
+    fi
+    scans=$((scans + $(grep -cxF "scanning....$shape" "$log")))
+    case "$kind" in
+      short | byte-short | empty) line="damaged voxel map file $shape.voxels: shorter than 1600 bytes" ;;
+      long) line="damaged voxel map file $shape.voxels: longer than 1600 bytes" ;;
+      bits) line="damaged voxel map file $shape.voxels: bits above 19 set" ;;
+      valid)
+        check "$run: $shape.voxels, garbage of valid words, is read as a map and kept" \
+          read_and_kept "$log" "$shape"
+        continue ;;
+    esac
+    rescans=$((rescans + 1))
+    check "$run: $shape.voxels ($kind) is reported once, scanned again and written whole" \
+      rescanned "$log" "$shape" "$line"
+  done
+  check "$run: no other cache complained about, none other of these scanned" \
+    [ "$(grep -c '^damaged voxel map' "$log")" = "$rescans" -a "$scans" = "$rescans" ]
+}
+
+# 2. No pictures at all (their folders stay), and damaged caches.
+no_pictures() { rm -f ppm/*.ppm instrux/*.ppm; damaged_caches 0; traced; }
+play missing no_pictures
+one_error_per_picture missing
+check_caches missing 0
+
+# 3. Every picture cut short or replaced by garbage, six ways in turn; more
+#    damaged caches.
+spoil() { # spoil INDEX FILE
+  case $(($1 % 6)) in
+    0) head -c $(($(stat -c %s "$2") / 2)) "$2" >cut && mv cut "$2" ;;            # cut to half its length
+    1) head -c 4096 /dev/urandom >"$2" ;;                                   # random bytes
+    2) { printf 'P6\n100000 100000\n255\n'; head -c 300 /dev/urandom; } >"$2" ;;  # huge, beyond the sides we take
+    3) printf 'P6\n0 0\n255\n' >"$2" ;;                                     # 0 x 0
+    4) { printf 'P6\n16384 16384\n255\n'; head -c 3 /dev/urandom; } >"$2" ;;  # huge, within the sides, no samples
+    5) printf 'P3\n# plain\n8192 8192\n255\n1 2 3\n' >"$2" ;;              # huge plain picture, three samples
+  esac
+}
+spoiled_pictures() { each_picture spoil; damaged_caches "$SHAPE_COUNT"; traced; }
+play spoiled spoiled_pictures
+one_error_per_picture spoiled
+check_caches spoiled "$SHAPE_COUNT"
+check "spoiled: the game's memory never took a huge picture" \
+  [ -z "$(grep -E 'std::bad_alloc|out of memory|AddressSanitizer' "$E2E_DIR/spoiled.stderr")" ]
+
+# unwritten_caches RUN REASON [NOTE]: one line for each cache, none written.
+unwritten_caches() {
+  local shape
+  for shape in $SHAPES; do
+    grep -qx "reading voxel map from $shape.voxels" "$E2E_DIR/$1.log" || continue   # not in this universe
+    check "$1${3:-}: one line for $shape.voxels" [ "$(grep -cxF \
+      "could not write voxel map to $shape.voxels ($2); keeping it in memory" "$E2E_DIR/$1.log")" = 1 ]
+  done
+  check "$1: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
+}
+
+# 4. A read-only working directory: the caches cannot be written, one line
+#    each, and the game plays on with the maps in memory.
+if [ "$(id -u)" = 0 ]; then
+  read_only() {
+    rm -f ./*.voxels
+    traced
+    mount --bind "$GAME" "$GAME" && mount -o remount,ro,bind "$GAME" "$GAME"
+  }
+  trap 'umount "$GAME" 2>/dev/null; cleanup' EXIT
+  play read-only read_only
+  umount "$GAME"
+  unwritten_caches read-only "Read-only file system"
+else
+  echo "skipped: a read-only working directory needs root for its bind mount"
+fi
+
+# 5. A working directory the game may not write to: as a user without the
+#    right (nobody, when we are root), the caches cannot be made there.
+if [ "$(id -u)" = 0 ]; then
+  not_writable() {
+    rm -f ./*.voxels
+    traced
+    chmod -R a+rX "$E2E_DIR" && chmod 555 .
+    # The game runs as nobody; strace starts as root and drops to it.
+    sed -i 's|^exec strace |exec strace -u nobody |' quox
+  }
+  user_note="as nobody"
+else
+  not_writable() { rm -f ./*.voxels; traced; chmod 555 .; }
+  user_note="as $(id -un)"
+fi
+play not-writable not_writable
+chmod 755 "$GAME"
+unwritten_caches not-writable "Permission denied" " ($user_note)"
+
+# On failure the last game's output is shown as always; the earlier runs'
+# are shown here.
+if [ "$E2E_FAILED" -ne 0 ]; then
+  for run in "${RUNS[@]}"; do
+    echo "--- $run: standard output, the last 40 lines but the ticks ---"
+    grep -vx tick "$E2E_DIR/$run.log" 2>/dev/null | tail -n 40
+    echo "--- $run: standard error ---"
+    cat "$E2E_DIR/$run.stderr" 2>/dev/null
+  done
+fi
+finish

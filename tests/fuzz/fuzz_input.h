@@ -1,0 +1,43 @@
+// Shared by the fuzz targets: the readers take file names, as the game gives
+// them, so each input goes through a file of its own in QUOX_FUZZ_DIR (or
+// /tmp); and a broken promise of a reader stops the run like a crash does.
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace fuzz {
+
+inline std::string scratchPath(const char* name)
+{
+    const char* dir = std::getenv("QUOX_FUZZ_DIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-" + std::to_string(getpid());
+}
+
+inline void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+}
+
+[[noreturn]] inline void broken(const char* promise)
+{
+    std::fprintf(stderr, "reader broke its promise: %s\n", promise);
+    std::abort();
+}
+
+// The readers report damaged files on standard output; a million of those
+// lines would only slow the run down.
+inline void quietStdout()
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        std::abort();
+}
+
+}  // namespace fuzz
