@@ -377,10 +377,12 @@ wait_for_frame_change() {
   wait_for_frame "$1" "${7:-$E2E_LIMIT}" region_differs "$2" "$3" "$4" "$5" "$6"
 }
 
-# start_universe KEY: starts a game with 'e' or 'j' and waits for its first tick.
+# start_universe KEY [KEY...]: starts a game with 'e' or 'j' and waits for its
+# first tick. Keys after the first go in the same burst, taken in as soon as
+# the universe is built.
 start_universe() {
   local mark; mark=$(line_mark)
-  press "$1"
+  press "$@"
   wait_for_line '^[0-9]+ textures loaded\.$' 90 "$mark" && wait_for_line '^tick$' 90 "$mark"
 }
 

@@ -84,23 +84,38 @@ DELAY=25
 faster() { key plus; DELAY=$((DELAY > 5 ? DELAY - 5 : 0)); }
 slower() { key minus; DELAY=$((DELAY + 5)); }
 
+# delay_line MARK VALUE: the first "Game Delay = VALUE" line (VALUE a
+# regular expression) after MARK. Waits up to 30 s, but not once a census
+# line says the game is over, where the keys only turn pages.
+delay_line_or_over() { lines_after "$1" | grep -Eq "^Game Delay = $2\$|game over 1\$"; }
+delay_line() {
+  wait_until 30 delay_line_or_over "$1" "$2"
+  lines_after "$1" | grep -E -m1 "^Game Delay = $2\$"
+}
+
 # read_delay: in plain play, '-' prints the raised delay; DELAY is that.
 read_delay() {
   local mark line
   mark=$(line_mark)
   key minus
-  wait_for_line '^Game Delay = [0-9]+$' 30 "$mark" || return 1
-  line=$(lines_after "$mark" | grep -m1 '^Game Delay = ')
+  line=$(delay_line "$mark" '[0-9]+') || return 1
   DELAY=${line#Game Delay = }
 }
 
-# set_delay MS (a multiple of 5, not 0): in plain play, '+' down to 0, then
-# '-' up to MS, the last line printed saying so.
+# set_delay MS (a multiple of 5, at least 10): in plain play, from the delay
+# read back, '+' to MS - 5 and one '-' or only '-' up to MS, the last line
+# printed saying MS. Never through delay 0, where thousands of ticks could
+# pass between two keys and end the game.
 set_delay() {
   local mark
+  read_delay || return 1
   mark=$(line_mark)
-  key $(printf 'plus %.0s' $(seq 0 $((DELAY / 5 + 2)))) $(printf 'minus %.0s' $(seq 1 $(($1 / 5))))
-  wait_for_line "^Game Delay = $1\$" 30 "$mark" || return 1
+  if [ "$DELAY" -ge "$1" ]; then
+    key $(printf 'plus %.0s' $(seq 0 $(((DELAY - $1) / 5)))) minus
+  else
+    key $(printf 'minus %.0s' $(seq 1 $((($1 - DELAY) / 5))))
+  fi
+  delay_line "$mark" "$1" >/dev/null || return 1
   DELAY=$1
 }
 
@@ -246,6 +261,7 @@ RSS_PEAK_AFTER=0
 RSS_LAST=0
 WARM=0
 GAMES=0
+OVER=0     # the game was over at the last checkpoint
 START=$(date +%s)
 elapsed() { echo $(( $(date +%s) - START )); }
 
@@ -283,7 +299,8 @@ checkpoint() {
   mark=$(line_mark)
   c=$(ensure_playing) || give_up "no census line for 30 s (the game hangs)"
   wait_for_lines 5 '^tick$' 30 "$mark" || give_up "ticks stopped"
-  if [ "$(census_field "$c" over)" = 0 ]; then
+  OVER=$(census_field "$c" over)
+  if [ "$OVER" = 0 ]; then
     if [ "$(census_field "$c" paused)" = 0 ]; then read_delay || give_up "'-' printed no delay"; fi
     # A turn of the ship moves the whole view: the frame must follow.
     move_to 300 300
@@ -361,26 +378,38 @@ move_to 300 300
 roll 2; SYSTEMS=(e j); FIRST=$R
 SYSTEM_NAMES=(Earth Jupiter)
 
+# A game ends in a crash the test brings about, or earlier by itself (the
+# aliens, or a collision at delay 0, say): then the next one starts.
 while :; do
   system=$(((FIRST + GAMES) % 2))
-  start_universe "${SYSTEMS[$system]}" || give_up "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"
+  # Each game starts at the first delay. The game keeps the last one, maybe
+  # 0, where the first ticks could end the game before a key sent after its
+  # start arrived: five '-' go with the key that starts it.
+  start_universe "${SYSTEMS[$system]}" minus minus minus minus minus ||
+    give_up "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"
   GAMES=$((GAMES + 1))
   # Both systems played once: from here on memory must stay flat.
   [ "$GAMES" -eq 3 ] && WARM=1
+  set_delay 25 || give_up "game $GAMES did not take the first delay"
   checkpoint
   next_scene
   next_scene
+  checkpoint
   roll "$EPISODE_SPAN"; episode_end=$(( $(date +%s) + EPISODE_MIN + R ))
   last_check=$(date +%s)
-  while [ "$(date +%s)" -lt "$episode_end" ] && [ "$(elapsed)" -lt "$SECONDS_TOTAL" ]; do
+  while [ "$OVER" = 0 ] && [ "$(date +%s)" -lt "$episode_end" ] && [ "$(elapsed)" -lt "$SECONDS_TOTAL" ]; do
     random_action
     player_pace 20 230
     if [ $(( $(date +%s) - last_check )) -ge 20 ]; then checkpoint; last_check=$(date +%s); fi
   done
-  checkpoint
+  [ "$OVER" = 1 ] || checkpoint
   [ "$(elapsed)" -ge "$SECONDS_TOTAL" ] && [ "$GAMES" -ge 3 ] && break
-  crash || give_up "the ship did not crash in game $GAMES"
-  pass "game $GAMES ends in a crash after $(elapsed) s"
+  if [ "$OVER" = 1 ]; then
+    pass "game $GAMES was over by itself after $(elapsed) s"
+  else
+    crash || give_up "the ship did not crash in game $GAMES"
+    pass "game $GAMES ends in a crash after $(elapsed) s"
+  fi
   # At game over: pages turn, the pointer and buttons change nothing.
   for i in 1 2 3; do roll 796; move_to $((R + 2)) 300; key x; done
   xdotool click 1
