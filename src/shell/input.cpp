@@ -7,6 +7,7 @@
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
 #include "shell/pacing.h"
+#include "shell/seed.h"
 #include "ship/picker.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -252,7 +253,9 @@ void newGame(int variant)
     ship = new Ship();
     weapon = PARTICLE_BEAM;
     flyToStartPose();
-    world = new World(true, variant, ship);
+    unsigned seed = nextGameSeed();
+    std::printf("seed %u\n", seed);
+    world = new World(true, variant, ship, seed);
     mouse = new MouseState();
     radar = new Radar(world);
     tractorOn = false;
