@@ -7,8 +7,9 @@
 # sanitizer build in build/sanitize (AddressSanitizer,
 # UndefinedBehaviorSanitizer, leak check) runs the unit and GL tests again:
 # they reach nearly all of the game's code in a few minutes. The end-to-end
-# games stay on the plain build: they wait on a game running at full speed,
-# and the soak's memory measure would only see the sanitizers' own.
+# games stay on the plain build, where they wait on a game running at full
+# speed; the sanitizer build's game plays one short soak after them, which
+# takes the shell's and the input's paths through the sanitizers.
 #
 # In order: the plain build; then, side by side, the plain unit and GL tests
 # and the sanitizer build with its tests (at the lowest priority, a job per
@@ -29,7 +30,7 @@ sanitize_log="$root/build/sanitize-tests.log"
   renice -n 19 -p "$BASHPID" >/dev/null
   quox_build_sanitized "$root"
   cd "$root/build/sanitize"
-  ctest --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --output-on-failure --parallel "$(nproc)" -LE games "$@"
 ) >"$sanitize_log" 2>&1 &
 sanitize_pid=$!
 
@@ -43,4 +44,6 @@ wait "$sanitize_pid" || failed=1
 cat "$sanitize_log"
 echo "== plain build: the games (end-to-end and package)"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L games -LE budgets "$@") || failed=1
+echo "== sanitizer build: a short soak of the game"
+(cd "$root/build/sanitize" && ctest --output-on-failure -L games "$@") || failed=1
 exit "$failed"

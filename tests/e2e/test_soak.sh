@@ -9,6 +9,9 @@
 # 128 entities. Escape ends it with code 0.
 #
 #   QUOX_SOAK_MINUTES  minutes of play (default 1.5; ./soak.sh 60 for an hour)
+#   QUOX_SOAK_SANITIZED  set for the sanitizer build's game: no memory
+#                      measure (the sanitizers keep memory of their own), and
+#                      standard error must hold no report
 #   QUOX_SOAK_SEED     seed of the random play and of the game's universes
 #                      (default 4242; ./soak.sh picks one from the clock)
 MINUTES="${QUOX_SOAK_MINUTES:-1.5}"
@@ -468,11 +471,16 @@ slack=$(( RSS_WARM * RSS_SLACK_PERCENT / 100 ))
 [ "$slack" -gt "$RSS_SLACK_KB" ] || slack=$RSS_SLACK_KB
 echo "soak: memory after warm-up $((RSS_WARM / 1024)) MiB, highest later $((RSS_PEAK_AFTER / 1024)) MiB," \
      "last $((RSS_LAST / 1024)) MiB, peak of the run $((peak_kb / 1024)) MiB"
-check "memory stays flat after the warm-up ($((RSS_PEAK_AFTER / 1024)) MiB <= $(((RSS_WARM + slack) / 1024)) MiB)" \
-  [ "$RSS_PEAK_AFTER" -le $((RSS_WARM + slack)) ]
+if [ -z "${QUOX_SOAK_SANITIZED:-}" ]; then
+  check "memory stays flat after the warm-up ($((RSS_PEAK_AFTER / 1024)) MiB <= $(((RSS_WARM + slack) / 1024)) MiB)" \
+    [ "$RSS_PEAK_AFTER" -le $((RSS_WARM + slack)) ]
+fi
 
 close_help
 key Escape
 check "Escape ends the game with code 0" exits_with 0
+if [ -n "${QUOX_SOAK_SANITIZED:-}" ]; then
+  check "no sanitizer report on standard error" not grep -Eq 'Sanitizer|runtime error' "$E2E_ERR"
+fi
 [ "$E2E_FAILED" -eq 0 ] || replay_hint
 finish
