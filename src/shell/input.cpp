@@ -1,5 +1,6 @@
 #include "shell/input.h"
 
+#include "entities/entity.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
 #include "shell/app.h"
@@ -255,7 +256,7 @@ void newGame(int variant)
     world = new World(true, variant, ship);
     mouse = new MouseState();
     radar = new Radar(world);
-    tractorOn = false;
+    releaseTractor();
     replaceMessageLine(-0.4f, -0.3f, MESSAGE_DURATION, "* welcome *");
 
     gameOver = false;
@@ -274,7 +275,7 @@ void releaseGame()
     mouse = nullptr;
     delete radar;
     radar = nullptr;
-    tractorOn = false;
+    releaseTractor();
 }
 
 void idle()
@@ -282,8 +283,10 @@ void idle()
     Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
     if (pace.tick)
         tick();
-    if (pace.frame)
+    if (pace.frame) {
+        advanceFrame();
         glutPostRedisplay();
+    }
     napFor(pace.napMs);
 }
 
@@ -372,7 +375,10 @@ void useWeaponOnPick()
         return;
     ship->crosshairHidden = true;
     if (weapon == TRACTOR_BEAM) {
-        tractorTargetId = id;
+        if (!world->hasEntity(id) || !world->entities[id])
+            return;
+        tractorEntity = world->entities[id];
+        tractorSerial = tractorEntity->serial;
         double x = 0, y = 0, z = 0;
         picker.pointAt(mouse->x / double(MAIN_VIEW_WIDTH), mouse->y / double(WINDOW_HEIGHT), &x, &y, &z);
         tractorOn = true;
@@ -385,4 +391,5 @@ void useWeaponOnPick()
 void releaseTractor()
 {
     tractorOn = false;
+    tractorEntity = nullptr;
 }
