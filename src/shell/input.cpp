@@ -15,6 +15,8 @@
 
 #include <GL/freeglut.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -276,6 +278,10 @@ void releaseGame()
     delete radar;
     radar = nullptr;
     releaseTractor();
+    // A game's debris (thousands of cubes a burst, their corners redone
+    // every frame) leaves the allocator holding tens of megabytes of free
+    // pages; give them back between games rather than carry them on.
+    malloc_trim(0);
 }
 
 void idle()

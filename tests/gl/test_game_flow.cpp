@@ -6,6 +6,10 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "entities/entity.h"
@@ -36,6 +40,24 @@ int glObjectsAlive()
     for (GLuint name = 1; name < nextTexture; ++name)
         alive += glIsTexture(name);
     return alive;
+}
+
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = -1;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heapInUseKiB()
+{
+    struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 void drawFrame()
@@ -91,6 +113,33 @@ TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
     EXPECT_EQ(weapon, PARTICLE_BEAM);
     ASSERT_NE(messageLine, nullptr);
     EXPECT_STREQ(messageLine->currentText(), "* welcome *");
+}
+
+// Bursts leave the allocator holding the pages their debris took, tens of
+// megabytes over a game; releasing the game gives them back to the system,
+// so the game's size does not ratchet up from one game to the next.
+TEST(GameFlow, ReleasingAGameGivesTheDebrisPagesBack)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    for (int id = 0; id < world->entityCount; ++id) {
+        Entity* e = world->entities[id];
+        if (e->voxelMap && !e->isKind("Fuel"))
+            world->damageEntity(1e7f, e);
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        advanceFrame();
+        display();
+    }
+    const long residentPlayed = residentKiB(), heapPlayed = heapInUseKiB();
+    releaseGame();
+    const long residentReleased = residentKiB(), heapReleased = heapInUseKiB();
+    testing::internal::GetCapturedStdout();
+    gameRunning = false;
+    const long freed = heapPlayed - heapReleased;
+    ASSERT_GT(freed, 4 * 1024) << "the debris of a whole universe takes megabytes";
+    EXPECT_GT(residentPlayed - residentReleased, freed / 2)
+        << "resident " << residentPlayed << " -> " << residentReleased << " KiB, heap freed " << freed << " KiB";
 }
 
 TEST(GameFlow, ANewGameStartsItsTickScheduleFromNow)
