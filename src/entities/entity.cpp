@@ -85,6 +85,12 @@ void Entity::move()
     position_ += velocity * 0.01f;
 }
 
+void Entity::advanceFrame()
+{
+    if (explosion)
+        explosion->step();
+}
+
 void Entity::setPosition(const Vector& p) { position_ = p; }
 void Entity::setPosition(float x, float y, float z) { position_.set(x, y, z); }
 void Entity::setVelocity(const Vector& v) { velocity = v; }

@@ -33,6 +33,11 @@ public:
     virtual void spin();                               // turn orientation about spinAxis
     virtual void move();                               // position += velocity * 0.01
     virtual void draw(bool picking, bool detailed) = 0;
+    // Once per shown frame, whether or not the entity is drawn in it: the
+    // effects that run at the frame rate (debris, a bolt's speed-up) move
+    // on here and never while drawing, so a picking pass or a second draw
+    // in the same frame changes nothing.
+    virtual void advanceFrame();
 
     const char* name() const { return name_; }
     // The name doubles as the kind: "Laser", "Fuel", "Stars", ...

@@ -75,9 +75,18 @@ void eyeInModel(float eye[3])
 // faces turned away from the eye, or where they could not show through the
 // opaque faces in front, only the (at most three) faces turned to the eye
 // are sent: half the corners to light and transform.
-void Explosion::draw()
+void Explosion::step()
 {
     scale *= SHRINK;
+    for (Fragment& f : fragments)
+        for (int a = 0; a < 3; ++a) {
+            f.position[a] += f.velocity[a];
+            f.velocity[a] *= SPEED_UP;
+        }
+}
+
+void Explosion::draw()
+{
     const float size = FRAGMENT_SIZE * scale;
     constexpr int CORNERS = 24;   // six faces of four
     const bool frontOnly = glIsEnabled(GL_CULL_FACE) || !glIsEnabled(GL_BLEND);
@@ -88,11 +97,7 @@ void Explosion::draw()
     normals.resize(vertices.size());
     float* v = vertices.data();
     float* n = normals.data();
-    for (Fragment& f : fragments) {
-        for (int a = 0; a < 3; ++a) {
-            f.position[a] += f.velocity[a];
-            f.velocity[a] *= SPEED_UP;
-        }
+    for (const Fragment& f : fragments) {
         for (const Cube::Face& face : Cube::faces()) {
             if (frontOnly) {
                 // The face's plane lies `size` out from the centre along

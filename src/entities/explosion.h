@@ -12,12 +12,17 @@ class VoxelMap;
 // straight out from the model's centre, speeding up and shrinking with every
 // step. The exploding entity owns it and draws it in place of its shape,
 // inside whatever scale the shape applies.
+//
+// A step is taken once per shown frame (Entity::advanceFrame), apart from
+// drawing: the burst may be drawn twice in a frame (under its hit flash) or
+// not at all, and must play out alike either way.
 class Explosion {
 public:
     explicit Explosion(const VoxelMap& map);
 
-    // One step: the cubes move on and shrink, then are drawn at the current
-    // origin. Every call is a step.
+    // One step: the cubes move on, speed up and shrink.
+    void step();
+    // The cubes as they are, at the current origin.
     void draw();
 
     struct Fragment {

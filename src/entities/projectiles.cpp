@@ -11,7 +11,8 @@
 
 namespace {
 
-// The bolt speeds up by half on every draw until it is at least this fast.
+// The bolt speeds up by half with every shown frame until it is at least
+// this fast.
 constexpr float LASER_TOP_SPEED = 500.0f;
 constexpr float LASER_BOOST = 1.5f;
 constexpr float LASER_LENGTH = 10.0f;
@@ -85,14 +86,17 @@ Laser::Laser(const char* name, const Vector& direction, const Vector& /*origin*/
 {
 }
 
-// Even picking passes speed the bolt up: every draw counts. The line comes
-// from a display list, never from glBegin/glEnd, because bolts are drawn in
-// selection passes too and Mesa loses the vertex buffer of immediate-mode
-// geometry drawn there.
-void Laser::draw(bool, bool)
+void Laser::advanceFrame()
 {
     if (velocity.length() < LASER_TOP_SPEED)
         velocity *= LASER_BOOST;
+}
+
+// The line comes from a display list, never from glBegin/glEnd, because
+// bolts are drawn in selection passes too and Mesa loses the vertex buffer
+// of immediate-mode geometry drawn there.
+void Laser::draw(bool, bool)
+{
     Vector tip = direction * LASER_LENGTH;
     // A bolt without a direction is a line of no length: nothing to draw.
     if (!(tip.length() > 0.0f))

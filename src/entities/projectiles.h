@@ -8,12 +8,13 @@ class TargetRegistry;
 
 // A particle-beam bolt: a short white line along its firing direction. The
 // World gives it its start, speed and life when it is launched; the bolt
-// speeds up each time it is drawn until it is really fast.
+// speeds up with each shown frame until it is really fast.
 class Laser : public Entity {
 public:
     // origin is where the ship was when it fired; nothing depends on it.
     Laser(const char* name, const Vector& direction, const Vector& origin);
 
+    void advanceFrame() override;
     void draw(bool picking, bool detailed) override;
 
     Vector direction;           // as fired, never changed

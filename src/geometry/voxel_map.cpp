@@ -44,17 +44,17 @@ int BitSet32::count() const
 
 VoxelMap* VoxelMap::forShape(const char* shapeName, const std::function<void()>& drawShape)
 {
+    // The bare name run from the build folder; the user's cache folder when
+    // installed.
     const std::string file = cachePath(std::string(shapeName) + ".voxels");
     return new VoxelMap(file.c_str(), shapeName, drawShape);
 }
 
+// The file is used as given: forShape has already found its place.
 VoxelMap::VoxelMap(const char* fileName, const char* shapeName, const std::function<void()>& drawShape)
 {
-    // The name as given when run from the build folder; the user's cache
-    // folder when installed.
-    const std::string path = cachePath(fileName);
-    std::printf("reading voxel map from %s\n", path.c_str());
-    ReadResult result = read(path.c_str());
+    std::printf("reading voxel map from %s\n", fileName);
+    ReadResult result = read(fileName);
     if (result == ReadResult::READ)
         return;
     // The scan line follows on the same line.
@@ -62,7 +62,7 @@ VoxelMap::VoxelMap(const char* fileName, const char* shapeName, const std::funct
         std::printf("no file...");
     scan(shapeName, drawShape);
     print();
-    write(path.c_str());
+    write(fileName);
 }
 
 int VoxelMap::count() const

@@ -45,8 +45,8 @@ public:
 
     // An empty map.
     VoxelMap() = default;
-    // The shape's map from its cache file, or scanned and written there.
-    // drawShape draws the bare shape in model space with display lists only;
+    // The shape's map from the file `fileName`, taken as it is, or scanned
+    // and written there. drawShape draws the bare shape in model space with display lists only;
     // scanning needs a current GL context, reading does not.
     VoxelMap(const char* fileName, const char* shapeName, const std::function<void()>& drawShape);
 

@@ -108,6 +108,8 @@ std::string picturePath(const std::string& name)
 
 std::string cachePath(const std::string& name)
 {
+    if (!name.empty() && name[0] == '/')
+        return name;
     std::string dir = currentDataPlaces().cacheDir;
     if (!dir.empty())
         makeFolders(dir);

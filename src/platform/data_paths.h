@@ -31,5 +31,6 @@ DataPlaces currentDataPlaces();
 std::string picturePath(const std::string& name);
 
 // Full path of a cache file ("Sphere.voxels"). Creates the cache folder, and
-// the folders above it, when missing.
+// the folders above it, when missing. Absolute names are returned as they
+// are, so a path already resolved stays put.
 std::string cachePath(const std::string& name);

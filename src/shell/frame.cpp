@@ -1,8 +1,10 @@
 #include "shell/frame.h"
 
+#include "entities/entity.h"
 #include "images/bitmap.h"
 #include "images/message_line.h"
 #include "shell/globals.h"
+#include "shell/input.h"
 #include "shell/mouse_state.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -43,14 +45,14 @@ static void useViewport(int index)
 // pulled once per displayed frame, after the beam's end has been taken.
 static void drawTractorBeam()
 {
-    if (!world->hasEntity(tractorTargetId)) {
-        // The held entity is gone and nothing has its id: let go.
-        tractorOn = false;
+    if (!world->holds(tractorEntity, tractorSerial)) {
+        // Picked up or destroyed: let go, whatever has taken its id since.
+        releaseTractor();
         return;
     }
     Vector start = ship->beamOrigin();
-    tractorPoint = world->positionOf(tractorTargetId);
-    world->tractor(tractorTargetId);
+    tractorPoint = tractorEntity->position();
+    world->tractor(world->indexOf(tractorEntity));
 
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
@@ -169,6 +171,12 @@ void drawScene(bool picking, int part)
     }
     if (gameOver && !helpShown && gameOverPicture)
         gameOverPicture->drawAt(-0.5f, 0);
+}
+
+void advanceFrame()
+{
+    if (gameRunning && world)
+        world->advanceFrame();
 }
 
 void display()

@@ -27,6 +27,7 @@ bool helpShown = false;
 int helpPage = 0;
 bool paused = false;
 bool tractorOn = false;
-int tractorTargetId = 0;
+Entity* tractorEntity = nullptr;
+std::uint64_t tractorSerial = 0;
 Vector tractorPoint(0.0f, 0.0f, 0.0f);
 char messageBuffer[64] = "";

@@ -6,6 +6,7 @@
 #include "shell/pacing.h"
 
 class Bitmap;
+class Entity;
 class MessageLine;
 class MouseState;
 class Radar;
@@ -43,6 +44,9 @@ extern bool helpShown;
 extern int helpPage;
 extern bool paused;
 extern bool tractorOn;
-extern int tractorTargetId;
+// What the tractor beam holds: the entity and its serial, since an id or an
+// address alone could come to name a newcomer once the held thing is gone.
+extern Entity* tractorEntity;
+extern std::uint64_t tractorSerial;
 extern Vector tractorPoint;
 extern char messageBuffer[64];

@@ -1,5 +1,6 @@
 #include "shell/input.h"
 
+#include "entities/entity.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
 #include "shell/app.h"
@@ -14,6 +15,8 @@
 #include "world/world.h"
 
 #include <GL/freeglut.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -258,7 +261,7 @@ void newGame(int variant)
     world = new World(true, variant, ship, seed);
     mouse = new MouseState();
     radar = new Radar(world);
-    tractorOn = false;
+    releaseTractor();
     replaceMessageLine(-0.4f, -0.3f, MESSAGE_DURATION, "* welcome *");
 
     gameOver = false;
@@ -277,7 +280,11 @@ void releaseGame()
     mouse = nullptr;
     delete radar;
     radar = nullptr;
-    tractorOn = false;
+    releaseTractor();
+    // A game's debris (thousands of cubes a burst, their corners redone
+    // every frame) leaves the allocator holding tens of megabytes of free
+    // pages; give them back between games rather than carry them on.
+    malloc_trim(0);
 }
 
 void idle()
@@ -285,8 +292,10 @@ void idle()
     Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
     if (pace.tick)
         tick();
-    if (pace.frame)
+    if (pace.frame) {
+        advanceFrame();
         glutPostRedisplay();
+    }
     napFor(pace.napMs);
 }
 
@@ -375,7 +384,10 @@ void useWeaponOnPick()
         return;
     ship->crosshairHidden = true;
     if (weapon == TRACTOR_BEAM) {
-        tractorTargetId = id;
+        if (!world->hasEntity(id) || !world->entities[id])
+            return;
+        tractorEntity = world->entities[id];
+        tractorSerial = tractorEntity->serial;
         double x = 0, y = 0, z = 0;
         picker.pointAt(mouse->x / double(MAIN_VIEW_WIDTH), mouse->y / double(WINDOW_HEIGHT), &x, &y, &z);
         tractorOn = true;
@@ -388,4 +400,5 @@ void useWeaponOnPick()
 void releaseTractor()
 {
     tractorOn = false;
+    tractorEntity = nullptr;
 }

@@ -26,12 +26,12 @@ constexpr float REACH_IN_RADII = 3.0f;
 constexpr float REACH_MARGIN = 10.0f;
 
 // Whether nothing the entity draws can show in the view. Debris flies
-// anywhere, the star field surrounds the ship, a bolt speeds up each time it
-// is drawn, and a treasure leaves its shine on the material of whatever is
-// drawn after it: those are always drawn.
+// anywhere, the star field surrounds the ship, and a treasure leaves its
+// shine on the material of whatever is drawn after it: those are always
+// drawn.
 bool outOfView(const ViewVolume& view, const Entity* e)
 {
-    if (e->exploding || e->isKind("Stars") || e->isKind("Laser") || e->isKind("Treasure"))
+    if (e->exploding || e->isKind("Stars") || e->isKind("Treasure"))
         return false;
     const float reach = REACH_IN_RADII * e->radius() * std::max(1.0f, e->flashScale) + REACH_MARGIN;
     const Vector& p = e->position_;
@@ -85,6 +85,13 @@ void World::draw(bool picking)
     // leave them GL's first one, not whatever the last entity drawn (which
     // changes with what is in view) happened to end on.
     glNormal3f(0.0f, 0.0f, 1.0f);
+}
+
+void World::advanceFrame()
+{
+    for (int id = 0; id < entityCount; ++id)
+        if (entities[id])
+            entities[id]->advanceFrame();
 }
 
 void World::describe(const Entity* e, const char*& name, const char*& range, float& hull) const

@@ -208,12 +208,15 @@ void World::damageEntity(float amount, Entity* e)
         targetId = -1;
     if (e->isKind("Fuel")) {
         // A shot fuel pod goes up in an atomic blast of its own size at its
-        // place; the blast then takes over the pod's id.
-        AtomicBlast* blast = new AtomicBlast(e->radius());
-        blast->setPosition(e->position());
+        // place. The pod leaves first, so the blast has its place even in a
+        // full world.
+        const float size = e->radius();
+        const Vector place = e->position();
+        removeEntity(indexOf(e));
+        AtomicBlast* blast = new AtomicBlast(size);
+        blast->setPosition(place);
         if (addEntity(blast) >= 0)
             addCollider(blast);
-        removeEntity(indexOf(e));
         return;
     }
     e->explode();

@@ -3,6 +3,7 @@
 #include "world/world.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "entities/entity.h"
 #include "entities/projectiles.h"
@@ -34,19 +35,16 @@ bool rested(std::uint32_t now, std::uint32_t last, std::uint32_t interval)
     return std::uint32_t(now - last) > interval;
 }
 
-// Every refusal is silent: the player just sees nothing leave the ship. A
-// full world is checked before anything is spent, so a shot that can't be
-// made costs neither fuel nor the wait for the next one.
-bool mayLaunch(Ship* ship, bool worldFull, std::uint32_t& lastTime, const Launcher& launcher)
+// Every refusal is silent: the player just sees nothing leave the ship.
+bool ready(const Ship* ship, std::uint32_t now, std::uint32_t lastTime, const Launcher& launcher)
 {
-    if (!ship || !(ship->fuel > launcher.fuelNeeded))
-        return false;
-    std::uint32_t now = tickCount();
-    if (!rested(now, lastTime, launcher.interval) || worldFull)
-        return false;
+    return ship && ship->fuel > launcher.fuelNeeded && rested(now, lastTime, launcher.interval);
+}
+
+void spend(Ship* ship, std::uint32_t now, std::uint32_t& lastTime, const Launcher& launcher)
+{
     lastTime = now;
     ship->fuel -= launcher.fuelCost;
-    return true;
 }
 
 Vector launchVelocity(const Ship* ship, const Vector& direction)
@@ -61,10 +59,36 @@ bool World::holds(const Entity* e, std::uint64_t serial) const
     return contains(e) && e->serial == serial;
 }
 
+// The ship must always be able to fire, and what fills a world is the spam
+// the bots drop: nothing else lives for ever. So in a full world the oldest
+// can gives way to the player's shot (it is the one most likely far behind
+// the ship); failing spam, the ship's own oldest bolt does. A world full of
+// neither refuses the shot, which then costs neither fuel nor the wait for
+// the next one.
+bool World::makeRoomForShot()
+{
+    if (entityCount < MAX_ENTITIES)
+        return true;
+    for (const char* kind : {"Spam", "Laser"}) {
+        int oldest = -1;
+        for (int id = 0; id < entityCount; ++id)
+            if (entities[id] && entities[id]->isKind(kind) &&
+                (oldest < 0 || entities[id]->serial < entities[oldest]->serial))
+                oldest = id;
+        if (oldest >= 0) {
+            removeEntity(oldest);
+            return true;
+        }
+    }
+    return false;
+}
+
 void World::fireLaser(Vector direction)
 {
-    if (!mayLaunch(ship, entityCount >= MAX_ENTITIES, lastLaserTime, LASER))
+    const std::uint32_t now = tickCount();
+    if (!ready(ship, now, lastLaserTime, LASER) || !makeRoomForShot())
         return;
+    spend(ship, now, lastLaserTime, LASER);
     Laser* bolt = new Laser("Laser", direction, ship->position());
     bolt->setPosition(ship->beamOrigin());
     bolt->setRadius(PROJECTILE_RADIUS);
@@ -78,9 +102,17 @@ void World::fireLaser(Vector direction)
 // a torpedo that flies straight.
 void World::fireTorpedo(int id, Vector direction)
 {
-    if (!mayLaunch(ship, entityCount >= MAX_ENTITIES, lastTorpedoTime, TORPEDO))
+    const std::uint32_t now = tickCount();
+    if (!ready(ship, now, lastTorpedoTime, TORPEDO))
         return;
+    // Taken before room is made: the id may move or go with what gives way.
     Entity* aim = hasEntity(id) ? entities[id] : nullptr;
+    const std::uint64_t aimSerial = aim ? aim->serial : 0;
+    if (!makeRoomForShot())
+        return;
+    spend(ship, now, lastTorpedoTime, TORPEDO);
+    if (aim && !holds(aim, aimSerial))
+        aim = nullptr;
     PhotonTorpedo* torpedo = new PhotonTorpedo("Photon Torpedo", this, aim);
     torpedo->setPosition(ship->position() + direction * TORPEDO_LEAD);
     torpedo->setSpin(TORPEDO_SPIN, direction);

@@ -19,7 +19,8 @@ class Ship;
 //
 // The table and the lists hold MAX_ENTITIES entries. A world that is full
 // refuses new entities: allocIds returns -1 and addEntity deletes what it
-// was given, so whoever creates entities must cope with a refusal.
+// was given, so whoever creates entities must cope with a refusal. Only the
+// player's shots find room in a full world: the oldest spam gives way.
 //
 // Entities see the World only through narrow interfaces: a TargetRegistry
 // (whether an entity they hold is still here) and, for the aliens, an
@@ -87,6 +88,8 @@ public:
     void draw(bool picking);
     void describe(const Entity* e, const char*& name, const char*& range, float& hull) const;
     void tractor(int id);
+    // Moves every entity's per-frame effects on by one shown frame.
+    void advanceFrame();
 
     // Player weapons, alien services, hatching and the prototypes are
     // written with the entities they create (weapons.cpp, aliens.cpp,
@@ -161,6 +164,7 @@ public:
     static BuildFlags buildFlagsFor(int variant);
 
 private:
+    bool makeRoomForShot();
     void updateEntities();
     const char* touchShip(Entity* hit);
     void wreckShip();

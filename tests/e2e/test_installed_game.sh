@@ -16,6 +16,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$E2E_BUILD/CMakeCache.tx
 # The prefix as a literal inside a grep -E pattern: every character that is
 # not a letter, digit, '_', '/' or '-' goes into a bracket of its own.
 prefix_re=$(printf '%s' "$prefix" | sed 's/[^a-zA-Z0-9_/-]/[&]/g')
+cache_re=$(printf '%s' "$cache/quox" | sed 's/[^a-zA-Z0-9_/-]/[&]/g')
 
 installed() { cmake --install "$E2E_BUILD" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1; }
 check "cmake --install into a temporary prefix" installed
@@ -142,5 +143,40 @@ check "nothing was written in home (XDG_CACHE_HOME is set)" eval '[ -z "$(ls -A 
 # Shape caches, once the game writes them, belong in the XDG cache folder.
 check "no voxel cache outside XDG_CACHE_HOME/quox" eval \
   '[ -z "$(find "$E2E_DIR" -name "*.voxels" ! -path "$cache/quox/*")" ]'
+
+# ---------------------------------------------------------------- caches kept
+# The first game found no map and scanned each shape; it wrote every map it
+# read to XDG_CACHE_HOME/quox, whole. The next start reads them all from
+# there and scans nothing.
+map_names() { # map_names LOG VERB: the shapes whose maps LOG says were read/written there
+  sed -n "s#^$2 $cache_re/\([A-Za-z]*\)\.voxels\$#\1#p" "$1" | sort | xargs
+}
+cp "$E2E_LOG" "$E2E_DIR/first.log"
+first_maps=$(map_names "$E2E_DIR/first.log" "reading voxel map from")
+maps_written() {
+  local shape
+  [ -n "$first_maps" ] && [ "$(count_lines '^reading voxel map from ')" -eq "$(wc -w <<<"$first_maps")" ] &&
+    [ "$(map_names "$E2E_DIR/first.log" "writing voxel map to")" = "$first_maps" ] &&
+    [ "$(count_lines '^no file\.\.\.scanning\.\.\.\.')" -eq "$(wc -w <<<"$first_maps")" ] || return 1
+  for shape in $first_maps; do
+    [ "$(stat -c %s "$cache/quox/$shape.voxels")" -eq 1600 ] || return 1
+  done
+}
+check "the first game scanned its shapes ($first_maps) and kept their maps in XDG_CACHE_HOME/quox" maps_written
+
+launch_installed
+wait_for_window launch_installed
+check "the title page shows again" wait_until "$E2E_LIMIT" title_shown
+press e
+check "a second game starts" eval 'wait_for_line "^[0-9]+ textures loaded\.$" 90 && wait_for_line "^tick$" 30'
+maps_read() {
+  [ "$(map_names "$E2E_LOG" "reading voxel map from")" = "$first_maps" ] &&
+    [ "$(count_lines '^reading voxel map from ')" -eq "$(wc -w <<<"$first_maps")" ] &&
+    [ "$(count_lines 'scanning|^no file|^writing voxel map|voxel map file')" -eq 0 ]
+}
+check "the second start reads every map from XDG_CACHE_HOME/quox and scans nothing" maps_read
+press Escape
+check "the second game ends with code 0" exits_with 0 30
+check "still nothing in the start folder or home" eval '[ -z "$(ls -A "$start")$(ls -A "$home")" ]'
 
 finish

@@ -88,8 +88,10 @@ struct Stage {
     }
 
     // The main view as the frame draws it, read back.
+    // A shown frame: the per-frame effects move on, then the world is drawn.
     Frame shoot()
     {
+        world.advanceFrame();
         setUpMainView(ship);
         world.draw(false);
         Frame frame;

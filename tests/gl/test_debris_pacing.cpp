@@ -6,11 +6,14 @@
 
 #include <cmath>
 
+#include "entities/entity.h"
 #include "entities/explosion.h"
 #include "platform/clock.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/mouse_state.h"
+#include "ship/ship.h"
 #include "world/world.h"
 
 namespace {
@@ -78,4 +81,55 @@ TEST_F(Paced, DebrisStepsWithTheFrames)
     EXPECT_NEAR(frames, 180, 3);
     // Each frame draws the burst once; the hit flash is long gone.
     EXPECT_NEAR(burst->scale, std::pow(0.975f, float(frames)), 1e-3);
+}
+
+// What the player clicks must not change how fast things move: the picks a
+// held button makes between frames, in the main view and on the radar, and
+// a redraw the window asks for, leave the debris and the bolts as they
+// were. Only shown frames move them on, one step each, even for the Earth
+// whose hit flash draws its debris a second time.
+TEST_F(Paced, PicksAndRedrawsBetweenFramesMoveNothing)
+{
+    ship->fuel = 1.0f;
+    World::lastLaserTime = tickCount() - 1000;
+    const int boltId = world->entityCount;
+    world->fireLaser(ship->forward());
+    ASSERT_TRUE(world->hasEntity(boltId));
+    Entity* bolt = world->entities[boltId];
+    ASSERT_TRUE(bolt->isKind("Laser"));
+    world->damageEntity(5000.0f, world->entities[0]);
+    Explosion* burst = world->entities[0]->explosion;
+    ASSERT_NE(burst, nullptr);
+    ASSERT_TRUE(world->entities[0]->flashing);
+    // No tick in this test: nothing but the frames may move anything.
+    nextTick = tickCount() + 1000000;
+    glutDisplayFunc([] {
+        ++framesDrawn;
+        display();
+    });
+
+    testing::internal::CaptureStdout();
+    framesDrawn = 0;
+    float boltSpeed = bolt->velocity.length();
+    const Vector boltPlace = bolt->position();
+    for (int ms = 0; framesDrawn < 3 && ms < 1000; ms += 2) {
+        int before = framesDrawn;
+        idle();
+        glutMainLoopEvent();
+        if (framesDrawn > before && boltSpeed < 500.0f)
+            boltSpeed *= 1.5f;
+        for (int pass = 0; pass < 3; ++pass) {
+            mouse->x = pass == 2 ? 700 : 300;
+            mouse->y = pass == 2 ? 500 : 300;
+            pickAtPointer();
+        }
+        display();
+        advanceTickCount(2);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(framesDrawn, 3);
+    EXPECT_NEAR(burst->scale, std::pow(0.975f, 3.0f), 1e-5);
+    EXPECT_NEAR(bolt->velocity.length(), boltSpeed, 1e-2);
+    EXPECT_LT(boltSpeed, 500.0f) << "the bolt is still speeding up";
+    EXPECT_EQ((bolt->position() - boltPlace).length(), 0.0f);
 }

@@ -152,10 +152,10 @@ TEST(Explosion, FragmentsFlyOutAtTenSpeeds)
     EXPECT_EQ(speeds, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
-// Each draw is a step: the cubes move on, speed up by 2 % and shrink by
-// 2.5 %; after the 300 steps of an exploding entity's life almost nothing is
-// left of them.
-TEST(Explosion, EachDrawMovesSpeedsUpAndShrinks)
+// Each step the cubes move on, speed up by 2 % and shrink by 2.5 %; after
+// the 300 steps of an exploding entity's life almost nothing is left of
+// them. Drawing them, however often, moves nothing.
+TEST(Explosion, EachStepMovesSpeedsUpAndShrinks)
 {
     resetScene();
     VoxelMap map;
@@ -164,12 +164,17 @@ TEST(Explosion, EachDrawMovesSpeedsUpAndShrinks)
     const float v0 = burst.fragments[0].velocity[0];
     ASSERT_GT(v0, 0.0f);
     glTranslatef(0, 0, -30);
-    burst.draw();
+    for (int draws = 0; draws < 3; ++draws)
+        burst.draw();
+    EXPECT_FLOAT_EQ(burst.scale, 1.0f);
+    EXPECT_FLOAT_EQ(burst.fragments[0].position[0], 0.9f);
+    EXPECT_FLOAT_EQ(burst.fragments[0].velocity[0], v0);
+    burst.step();
     EXPECT_FLOAT_EQ(burst.scale, 0.975f);
     EXPECT_FLOAT_EQ(burst.fragments[0].position[0], 0.9f + v0);
     EXPECT_FLOAT_EQ(burst.fragments[0].velocity[0], v0 * 1.02f);
     for (int i = 1; i < 300; ++i)
-        burst.draw();
+        burst.step();
     EXPECT_NEAR(burst.scale, 0.000503, 0.00001);
     // Distance covered: v0 (1 + 1.02 + ... + 1.02^299).
     const double travelled = v0 * (std::pow(1.02, 300) - 1) / 0.02;
@@ -189,6 +194,7 @@ TEST(Explosion, DebrisSpreadsOnScreen)
             map.set(i, j, 10);
     Explosion burst(map);
     glTranslatef(0, 0, -5);
+    burst.step();
     burst.draw();
     Frame first;
     Extent start = litExtent(first);
@@ -200,6 +206,7 @@ TEST(Explosion, DebrisSpreadsOnScreen)
     const int litAtStart = first.count(lit);
     for (int i = 0; i < 30; ++i) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        burst.step();
         burst.draw();
     }
     Frame later;
@@ -240,8 +247,8 @@ TEST(Explosion, BatchLooksLikeEveryCubeDrawnWhole)
         };
         std::srand(5);
         Explosion burst(map);
-        for (int i = 0; i < 4; ++i)   // a little way into the burst: gaps between the cubes
-            burst.draw();
+        for (int i = 0; i < 5; ++i)   // a little way into the burst: gaps between the cubes
+            burst.step();
         pose();
         burst.draw();
         Frame batch;
@@ -375,10 +382,11 @@ TEST(WorldBlasts, ShotFuelPodBecomesAnAtomicBlast)
     Arena a;
     a.can(FAR_AWAY);
     Plutonium* pod = a.pod(Vector(3.0f, 4.0f, -50.0f));
+    const std::uint64_t podSerial = pod->serial;   // the blast may take the pod's address
     const int podId = a.world.indexOf(pod);
     a.world.setTarget(pod);
     a.world.damageEntity(50.0f, pod);
-    EXPECT_FALSE(a.world.contains(pod));
+    EXPECT_FALSE(a.world.holds(pod, podSerial));
     EXPECT_EQ(a.ship.score, 30 - 1000);
     EXPECT_EQ(a.world.radarCount, 0);
     EXPECT_EQ(a.world.targetId, -1);
@@ -391,6 +399,31 @@ TEST(WorldBlasts, ShotFuelPodBecomesAnAtomicBlast)
     EXPECT_FLOAT_EQ(blast->position()[2], -50.0f);
     EXPECT_EQ(a.world.colliderCount, 2);
     EXPECT_EQ(a.world.entityCount, 2);
+}
+
+// A pod shot in an exactly full world leaves before its blast comes, so the
+// blast has its place: the pod is gone, the blast is in and collides.
+TEST(WorldBlasts, APodShotInAFullWorldStillGoesUp)
+{
+    struct Rock : Entity {
+        Rock() : Entity("Rock", 0.0f) {}
+        void draw(bool, bool) override {}
+    };
+    Arena a;
+    Plutonium* pod = a.pod(Vector(3.0f, 4.0f, -50.0f));
+    const std::uint64_t podSerial = pod->serial;
+    while (a.world.entityCount < World::MAX_ENTITIES)
+        a.put(new Rock(), FAR_AWAY, false);
+    testing::internal::CaptureStdout();
+    a.world.damageEntity(50.0f, pod);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(a.world.holds(pod, podSerial));
+    EXPECT_EQ(a.world.entityCount, World::MAX_ENTITIES);
+    Entity* blast = a.last();
+    EXPECT_STREQ(blast->name(), "AtomicBlast");
+    EXPECT_FLOAT_EQ(blast->position()[1], 4.0f);
+    ASSERT_EQ(a.world.colliderCount, 1);
+    EXPECT_EQ(a.world.colliders[0], blast);
 }
 
 // The blast hurts whatever its growing ball reaches: a can 10 units away
@@ -431,11 +464,12 @@ TEST(WorldBlasts, ABlastSetsOffTheNextPod)
     Arena a;
     Plutonium* first = a.pod(Vector(0.0f, 0.0f, -100.0f));
     Plutonium* second = a.pod(Vector(6.0f, 0.0f, -100.0f));
+    const std::uint64_t secondSerial = second->serial;
     a.world.damageEntity(30.0f, first);
     int blasts = 0;
-    for (int tick = 0; tick < 100 && a.world.contains(second); ++tick)
+    for (int tick = 0; tick < 100 && a.world.holds(second, secondSerial); ++tick)
         a.step();
-    EXPECT_FALSE(a.world.contains(second));
+    EXPECT_FALSE(a.world.holds(second, secondSerial));
     for (int id = 0; id < a.world.entityCount; ++id)
         blasts += a.world.entities[id]->isKind("AtomicBlast");
     EXPECT_EQ(blasts, 2);
@@ -463,11 +497,12 @@ TEST(WorldBlasts, DestroyedSolidBurstsAndShowsItsPoints)
     EXPECT_EQ(a.world.radarCount, 0);
     EXPECT_EQ(a.world.targetId, -1);
 
-    // At first the debris hides the label; a few dozen frames on it has
+    // At first the debris hides the label; some eighty frames on it has
     // flown apart.
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 80; ++frame) {
         resetScene();
         light();
+        a.world.advanceFrame();
         a.world.draw(false);
     }
     Frame frame;

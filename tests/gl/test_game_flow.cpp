@@ -6,8 +6,14 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
+#include "entities/entity.h"
+#include "entities/sphere.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
 #include "shell/frame.h"
@@ -34,6 +40,32 @@ int glObjectsAlive()
     for (GLuint name = 1; name < nextTexture; ++name)
         alive += glIsTexture(name);
     return alive;
+}
+
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = -1;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heapInUseKiB()
+{
+    struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+void drawFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    drawScene(false, FRAME_ALL);
 }
 
 int ticksPrintedBy(int idleCalls)
@@ -83,6 +115,33 @@ TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
     EXPECT_STREQ(messageLine->currentText(), "* welcome *");
 }
 
+// Bursts leave the allocator holding the pages their debris took, tens of
+// megabytes over a game; releasing the game gives them back to the system,
+// so the game's size does not ratchet up from one game to the next.
+TEST(GameFlow, ReleasingAGameGivesTheDebrisPagesBack)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    for (int id = 0; id < world->entityCount; ++id) {
+        Entity* e = world->entities[id];
+        if (e->voxelMap && !e->isKind("Fuel"))
+            world->damageEntity(1e7f, e);
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        advanceFrame();
+        display();
+    }
+    const long residentPlayed = residentKiB(), heapPlayed = heapInUseKiB();
+    releaseGame();
+    const long residentReleased = residentKiB(), heapReleased = heapInUseKiB();
+    testing::internal::GetCapturedStdout();
+    gameRunning = false;
+    const long freed = heapPlayed - heapReleased;
+    ASSERT_GT(freed, 4 * 1024) << "the debris of a whole universe takes megabytes";
+    EXPECT_GT(residentPlayed - residentReleased, freed / 2)
+        << "resident " << residentPlayed << " -> " << residentReleased << " KiB, heap freed " << freed << " KiB";
+}
+
 TEST(GameFlow, ANewGameStartsItsTickScheduleFromNow)
 {
     setTickCount(1000);
@@ -115,18 +174,47 @@ TEST(GameFlow, TheScheduleSurvivesTheClockWrapping)
     EXPECT_EQ(ticksPrintedBy(5), 1);
 }
 
-TEST(GameFlow, TheTractorBeamLetsGoOfAnIdNoLongerInUse)
+// The beam holds what the pointer picked. Once that is picked up or
+// destroyed it lets go, whatever takes over the id: the entity moved into
+// the gap, or a newcomer made after the table shrank past it.
+TEST(GameFlow, TheTractorBeamLetsGoOfWhatLeftTheWorld)
 {
-    testing::internal::CaptureStdout();
-    newGame(0);
-    testing::internal::GetCapturedStdout();
-    tractorOn = true;
-    tractorTargetId = world->entityCount + 3;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    drawScene(false, FRAME_ALL);
-    EXPECT_FALSE(tractorOn);
+    enum Newcomer { MOVED_INTO_THE_GAP, MADE_AFTERWARDS };
+    for (Newcomer how : {MOVED_INTO_THE_GAP, MADE_AFTERWARDS}) {
+        SCOPED_TRACE(how == MOVED_INTO_THE_GAP ? "moved into the gap" : "made afterwards");
+        testing::internal::CaptureStdout();
+        newGame(0);
+        testing::internal::GetCapturedStdout();
+        // From the origin backwards: the Earth (id 0) lies under the pointer.
+        ship->reset();
+        ship->moveBy(-60.0f);
+        weapon = TRACTOR_BEAM;
+        mouse->x = 300;
+        mouse->y = 300;
+        useWeaponOnPick();
+        ASSERT_TRUE(tractorOn);
+        Entity* earth = world->entities[0];
+        const Vector start = earth->position();
+        drawFrame();
+        ASSERT_NEAR((earth->position() - start).length(), 2.2f, 1e-3f) << "the beam pulls what it holds";
+
+        if (how == MOVED_INTO_THE_GAP) {
+            world->removeEntity(0);
+        } else {
+            while (world->entityCount > 1)
+                world->removeEntity(world->entityCount - 1);
+            world->removeEntity(0);
+            ASSERT_EQ(world->addEntity(new TranslucentSphere("Flash", Vector(1.0f, 0.0f, 0.0f, 0.5f), 1.0f, 0.0f)), 0);
+        }
+        Entity* newcomer = world->entities[0];
+        ASSERT_NE(newcomer, nullptr);
+        const Vector before = newcomer->position();
+        drawFrame();
+        EXPECT_FALSE(tractorOn);
+        EXPECT_EQ(world->tractorId, -1) << "no halo";
+        EXPECT_EQ((newcomer->position() - before).length(), 0.0f) << "the newcomer stays where it was";
+        releaseTractor();
+    }
 }
 
 TEST(GameFlow, PickingNamesTheEntityUnderThePointer)

@@ -68,22 +68,20 @@ int hitsAt(double x, double y, Entity& e)
     return hits;
 }
 
-TEST(Laser, SpeedsUpByHalfOnEveryDrawUntilItIsAtLeast500)
+// Each shown frame the bolt speeds up by half until it is at least 500
+// fast; drawing it, in the frame or in a picking pass, changes nothing.
+TEST(Laser, SpeedsUpByHalfEachFrameUntilItIsAtLeast500)
 {
     resetScene();
     Laser bolt("Laser", Vector(0, 0, -1), Vector(0, 0, 0));
     bolt.setPosition(Vector(0, 0, -20));
     bolt.setVelocity(Vector(0, 0, -75));
-    struct Row {
-        bool picking;
-        float speed;   // after this draw
-    };
-    // Picking passes count like any other draw.
-    const std::vector<Row> rows = {{false, 112.5f}, {true, 168.75f}, {false, 253.125f}, {false, 379.6875f},
-                                   {true, 569.53125f}, {false, 569.53125f}, {true, 569.53125f}};
-    for (size_t i = 0; i < rows.size(); ++i) {
-        bolt.render(rows[i].picking, true);
-        EXPECT_NEAR(bolt.velocity.length(), rows[i].speed, 1e-3f) << "draw " << i + 1;
+    const std::vector<float> speeds = {112.5f, 168.75f, 253.125f, 379.6875f, 569.53125f, 569.53125f};
+    for (size_t i = 0; i < speeds.size(); ++i) {
+        bolt.advanceFrame();
+        bolt.render(false, true);
+        bolt.render(true, true);
+        EXPECT_NEAR(bolt.velocity.length(), speeds[i], 1e-3f) << "frame " << i + 1;
     }
     Vector heading = bolt.velocity;
     heading.normalize();

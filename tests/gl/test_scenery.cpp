@@ -399,8 +399,10 @@ TEST(Scenery, PickupsAreCollectedByFlyingIntoThem)
 namespace {
 
 // One frame of the game, left in the back buffer.
+// A shown frame: the per-frame effects move on, then the scene is drawn.
 Frame gameFrame()
 {
+    advanceFrame();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -513,7 +515,8 @@ TEST(Scenery, ExplosionBlastAndWreckInTheFrame)
     inFront(can, 12);
     world->damageEntity(100.0f, can);
     ASSERT_TRUE(can->exploding);
-    for (int i = 0; i < 15; ++i)
+    // Half a second on: the cubes have left the label clear.
+    for (int i = 0; i < 31; ++i)
         gameFrame();
     Frame debris = gameFrame();
     debris.save("explosion");

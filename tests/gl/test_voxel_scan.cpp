@@ -274,3 +274,51 @@ TEST_F(Scan, UnwritableCacheKeepsTheScannedMap)
     EXPECT_GT(map.count(), 150);
     EXPECT_FALSE(fs::exists(path));
 }
+
+// Installed, the game runs from a folder without its pictures and keeps its
+// maps in $XDG_CACHE_HOME/quox: the first start writes each map there, the
+// next reads it from there without scanning.
+TEST_F(Scan, InstalledTheMapIsKeptInTheUserCacheFolder)
+{
+    const fs::path home = fs::current_path();
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    fs::create_directory(dir / "start");
+    fs::current_path(dir / "start");
+    setenv("XDG_CACHE_HOME", file("xdg").c_str(), 1);
+
+    const std::string path = file("xdg/quox/Box.voxels");
+    int draws = 0;
+    std::string out[2];
+    VoxelMap* maps[2];
+    for (int run = 0; run < 2; ++run) {
+        testing::internal::CaptureStdout();
+        maps[run] = VoxelMap::forShape("Box", [&] {
+            ++draws;
+            box().drawShape();
+        });
+        out[run] = testing::internal::GetCapturedStdout();
+        if (run == 0) {
+            EXPECT_EQ(draws, 6 * 50 * 50);
+            draws = 0;
+        }
+    }
+    fs::current_path(home);
+    if (xdg)
+        setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+
+    std::vector<std::string> first = lines(out[0]);
+    ASSERT_EQ(first.size(), 424u);
+    EXPECT_EQ(first[0], "reading voxel map from " + path);
+    EXPECT_EQ(first[423], "writing voxel map to " + path);
+    EXPECT_EQ(readBytes(path).size(), 1600u);
+    EXPECT_EQ(out[1], "reading voxel map from " + path + "\n");
+    EXPECT_EQ(draws, 0) << "the second start scans nothing";
+    EXPECT_TRUE(*maps[0] == *maps[1]);
+    EXPECT_GT(maps[1]->count(), 150);
+    EXPECT_TRUE(fs::is_empty(dir / "start"));
+    delete maps[0];
+    delete maps[1];
+}

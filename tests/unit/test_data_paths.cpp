@@ -86,6 +86,8 @@ TEST_F(DataPathsInAFolder, ElsewhereCachesGoToTheXdgFolderMadeOnDemand)
     fs::path expected = root / "xdg" / "deeper" / "quox";
     ASSERT_FALSE(fs::exists(root / "xdg"));
     EXPECT_EQ(cachePath("Sphere.voxels"), (expected / "Sphere.voxels").string());
+    // A path already resolved is not resolved again.
+    EXPECT_EQ(cachePath((expected / "Sphere.voxels").string()), (expected / "Sphere.voxels").string());
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_EQ((fs::status(expected).permissions() & fs::perms::all), fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(root / "start"));

@@ -322,6 +322,54 @@ TEST_F(Launchers, FullWorldRefusesWithoutSpendingFuelOrTime)
     }
 }
 
+// A world the spam bots have filled still takes the player's shots: the
+// oldest can gives way, whichever id it has; without spam, the ship's own
+// oldest bolt does. Everything else stays.
+TEST_F(Launchers, FullWorldMakesRoomForTheShotFromTheOldestSpamOrBolt)
+{
+    enum Filler { SPAM, BOLTS };
+    for (Weapon weapon : {LASER, TORPEDO}) {
+        for (Filler filler : {SPAM, BOLTS}) {
+            const char* kind = filler == SPAM ? "Spam" : "Laser";
+            SCOPED_TRACE(std::string(nameOf(weapon)) + " into a world with " + kind);
+            World w(&ship);
+            Entity* older[3];
+            std::uint64_t serials[3];
+            for (int i = 0; i < 3; ++i) {
+                Entity*& e = older[i];
+                ASSERT_GE(w.addEntity(new Rock()), 0);
+                if (filler == SPAM) {
+                    testing::internal::CaptureStdout();
+                    w.dropSpam(Vector(1.0f, 2.0f, 3.0f));
+                    testing::internal::GetCapturedStdout();
+                } else {
+                    advanceTickCount(1001);
+                    ship.fuel = 0.75f;
+                    fireIn(w, LASER);
+                }
+                e = w.entities[w.entityCount - 1];
+                serials[i] = e->serial;
+                ASSERT_TRUE(e->isKind(kind));
+            }
+            while (w.entityCount < World::MAX_ENTITIES)
+                ASSERT_GE(w.addEntity(new Rock()), 0);
+            const int colliders = w.colliderCount;
+            ship.fuel = 0.75f;
+            advanceTickCount(1001);
+            testing::internal::CaptureStdout();
+            fireIn(w, weapon);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            EXPECT_EQ(w.entityCount, World::MAX_ENTITIES);
+            EXPECT_STREQ(w.entities[World::MAX_ENTITIES - 1]->name(), nameOf(weapon));
+            EXPECT_EQ(lastTime(weapon), tickCount());
+            EXPECT_LT(ship.fuel, 0.75f);
+            EXPECT_FALSE(w.holds(older[0], serials[0])) << "the oldest gave way";
+            EXPECT_TRUE(w.holds(older[1], serials[1]) && w.holds(older[2], serials[2]));
+            EXPECT_EQ(w.colliderCount, colliders);
+        }
+    }
+}
+
 TEST_F(Launchers, RateLimitCarriesOverIntoTheNextGame)
 {
     fire(LASER);
