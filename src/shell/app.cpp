@@ -10,6 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/sound.h"
 #include "world/world.h"
 
 #include <GL/freeglut.h>
@@ -87,6 +88,7 @@ int runQuox(int argc, char** argv)
         break;
     }
     startQuox(argc, argv);
+    openSound(request.muted);
     glutMainLoop();
     quit();
 }
@@ -100,6 +102,7 @@ void teardown()
 
 void quit()
 {
+    closeSound();
     closeDrawingSurface();
     teardown();
     // After the last world: the prototypes serve every game of the run.

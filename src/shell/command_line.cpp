@@ -56,6 +56,10 @@ StartRequest readCommandLine(int argc, const char* const* argv)
             request.action = StartAction::VERSION;
             return request;
         }
+        if (std::strcmp(arg, "--mute") == 0) {
+            request.muted = true;
+            continue;
+        }
         if (const GlutOption* option = findGlutOption(arg)) {
             if (option->takesValue && ++i >= argc)
                 return complain("option '" + std::string(arg) + "' needs a value");
@@ -89,15 +93,18 @@ std::string usageText(const DataPlaces& places)
            "  space          pause / resume\n"
            "  i              instruction pages\n"
            "  + / -          faster / slower game\n"
+           "  m              sound off / on\n"
            "  Esc            quit\n"
            "\n"
            "Options:\n"
            "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
+           "  --mute         start with the sound off ('m' turns it on)\n"
            "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
            "\n"
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"
+           "  reads   sounds/*.flac in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
            "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
            "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"

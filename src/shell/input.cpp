@@ -7,6 +7,7 @@
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
 #include "shell/pacing.h"
+#include "shell/sound.h"
 #include "ship/picker.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -121,14 +122,20 @@ void playKey(unsigned char key)
     case '1':
         weapon = PARTICLE_BEAM;
         showMessage("Particle Beam Selected");
+        playShellSound(Effect::SELECT);
         break;
     case '2':
         weapon = TRACTOR_BEAM;
         showMessage("Tractor Beam Selected");
+        playShellSound(Effect::SELECT);
         break;
     case '3':
         weapon = PHOTON_TORPEDO;
         showMessage("Photon Torpedo Selected");
+        playShellSound(Effect::SELECT);
+        break;
+    case 'm':
+        showMessage(toggleSound() ? "sound on" : "sound off");
         break;
     case 'a':
         ship->roll(true);
@@ -248,11 +255,13 @@ void newGame(int variant)
 {
     gameRunning = false;
     releaseGame();
+    stopGameSounds();
 
     ship = new Ship();
     weapon = PARTICLE_BEAM;
     flyToStartPose();
     world = new World(true, variant, ship);
+    world->events = soundEvents();
     mouse = new MouseState();
     radar = new Radar(world);
     tractorOn = false;
@@ -282,8 +291,10 @@ void idle()
     Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
     if (pace.tick)
         tick();
-    if (pace.frame)
+    if (pace.frame) {
         glutPostRedisplay();
+        updateSound();
+    }
     napFor(pace.napMs);
 }
 
@@ -360,6 +371,7 @@ void acquireTarget()
     int id = pickAtPointer();
     if (id != -1 && mouse->x <= MAIN_VIEW_WIDTH) {
         showMessage("Target Acquired");
+        playShellSound(Effect::TARGET);
         world->setTargetId(id);
     }
 }
