@@ -104,4 +104,15 @@ check "the silent game ends with code 0" exits_with 0 30
 check "exactly one 'no sound' line, nothing on standard error" eval \
   '[ "$(count_lines "^no sound")" -eq 1 ] && [ ! -s "$E2E_ERR" ] && [ ! -e "$rec" ]'
 
+# ------------------------------------------------------------ no setting at all
+# On a machine without a card (this one) OpenAL's ALSA probe would print its
+# own lines on standard error; the game keeps them off it. With a card, the
+# game just plays.
+unset ALSOFT_DRIVERS ALSOFT_CONF
+launch_game
+wait_for_window launch_game
+check "no setting: the game starts, sound or not" wait_for_line '^(no sound: |17 sounds loaded)'
+press Escape
+check "no setting: code 0 and nothing on standard error" eval 'exits_with 0 30 && [ ! -s "$E2E_ERR" ]'
+
 finish
