@@ -144,16 +144,22 @@ FrameFigures measureScene(const Scene& scene, int rounds)
 struct SoundFigures {
     FrameFigures off, on;
     double allocationsPerEvent = 0;
+    double soundCallsUs = 0;     // a frame's sound calls alone, device open
     int voicesPlaying = 0;
 };
 
-void soundFrame()
+void soundCalls()
 {
     const Vector ahead = ship->position() + ship->forward() * 30.0f;
     world->events->fired(WorldEvents::BOLT, ship->beamOrigin());
     world->events->struck(ahead);
     world->events->burst(ahead, 2.0f);
     updateSound();
+}
+
+void soundFrame()
+{
+    soundCalls();
     gameFrame();
 }
 
@@ -187,6 +193,11 @@ SoundFigures measureSound(int rounds)
     for (int i = 0; i < EVENTS; ++i)
         world->events->burst(ship->position(), 2.0f);
     figures.allocationsPerEvent = double(allocationCount() - before) / EVENTS;
+    constexpr int FRAMES = 1000;
+    const auto start = Clock::now();
+    for (int i = 0; i < FRAMES; ++i)
+        soundCalls();
+    figures.soundCallsUs = msSince(start) * 1000.0 / FRAMES;
     figures.voicesPlaying = gameAudio().voicesPlaying();
     gameAudio().close();
     return figures;
@@ -387,6 +398,8 @@ std::vector<Row> tableRows()
                         format("%.2f x (%.3f ms)", s.off.ratio(), s.off.frameMs), "", -1});
         rows.push_back({"frame: crowded world + fight's sounds, sound on",
                         format("%.2f x (%.3f ms)", s.on.ratio(), s.on.frameMs), "", -1});
+        rows.push_back({"a frame's sound calls alone (3 events, listener, loops)",
+                        format("%.1f us", s.soundCallsUs), "", -1});
         rows.push_back({format("allocations per sound event (%.0f voices busy)", double(s.voicesPlaying)),
                         format("%.2f", s.allocationsPerEvent), "", -1});
     }

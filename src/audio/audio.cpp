@@ -117,13 +117,13 @@ void Audio::loadEffects(const std::string& folder)
 {
     for (int i = 0; i < EFFECT_COUNT; ++i) {
         std::string path = folder + "/" + effectName(Effect(i)) + ".flac";
-        loaded[i] = loadEffect(path, buffers[i]);
+        loaded[i] = loadEffect(path, buffers[i], seconds[i]);
     }
 }
 
 // Mono (OpenAL places only mono sounds), at most half a minute, every frame
 // there: anything else is called damaged and stays silent.
-bool Audio::loadEffect(const std::string& path, unsigned int buffer)
+bool Audio::loadEffect(const std::string& path, unsigned int buffer, float& length)
 {
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -156,6 +156,7 @@ bool Audio::loadEffect(const std::string& path, unsigned int buffer)
         std::printf("cannot read sound %s: the device refused it\n", path.c_str());
         return false;
     }
+    length = float(info.frames) / float(info.samplerate);
     return true;
 }
 
@@ -209,10 +210,7 @@ float Audio::heardLevel(const Voice& v) const
     }
     ALfloat offset = 0.0f;
     alGetSourcef(v.source, AL_SEC_OFFSET, &offset);
-    ALint size = 0, frequency = 1;
-    alGetBufferi(buffers[int(v.effect)], AL_SIZE, &size);
-    alGetBufferi(buffers[int(v.effect)], AL_FREQUENCY, &frequency);
-    const float length = float(size) / 2.0f / float(frequency > 0 ? frequency : 1);
+    const float length = seconds[int(v.effect)];
     if (length > 0.0f)
         level *= std::fmax(0.0f, 1.0f - offset / length);
     return level;

@@ -84,7 +84,7 @@ private:
     };
 
     void loadEffects(const std::string& folder);
-    bool loadEffect(const std::string& path, unsigned int buffer);
+    bool loadEffect(const std::string& path, unsigned int buffer, float& length);
     int chooseVoice();
     float heardLevel(const Voice& v) const;
     int start(Effect e, const float* where, bool here, float pitch, float gain, float near);
@@ -94,6 +94,7 @@ private:
     ALCcontext_struct* context = nullptr;
     unsigned int buffers[EFFECT_COUNT] = {};
     bool loaded[EFFECT_COUNT] = {};
+    float seconds[EFFECT_COUNT] = {};     // each effect's length
     Voice voices[VOICES];
     Voice loops[LOOP_COUNT];
     bool loopOn[LOOP_COUNT] = {};
