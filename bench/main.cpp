@@ -1,7 +1,8 @@
 // Quox's benchmarks, in one run: the frame routine on the game's usual
 // scenes and on a crowded world, each against an empty frame (clear and
 // swap) drawn beside it; the world step on a full world; start-up to the
-// title page against a bare GLUT window; the first game of a run with its
+// title page against a bare GLUT window; the crowded frame with and without
+// sound; the first game of a run with its
 // voxel caches present and missing; memory over a run of games. A short
 // table of the figures and their budgets closes the run.
 //
@@ -23,11 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "children.h"
+#include "platform/data_paths.h"
 #include "scenes.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
+#include "shell/sound.h"
+#include "ship/ship.h"
 #include "world/world.h"
 
 namespace {
@@ -130,6 +135,74 @@ FrameFigures measureScene(const Scene& scene, int rounds)
     return figures;
 }
 
+// The crowded world's frame with the sound's share of it: every frame also
+// reports the events of a heavy fight (a bolt fired, a strike, a burst) and
+// moves the listener and the loops, as the game does once per shown frame.
+// Measured with the audio closed (every call returns at once) and open on
+// OpenAL's null backend, which mixes for real on its own thread; the pool
+// is full after the first frames, so every start takes over a voice.
+struct SoundFigures {
+    FrameFigures off, on;
+    double allocationsPerEvent = 0;
+    double soundCallsUs = 0;     // a frame's sound calls alone, device open
+    int voicesPlaying = 0;
+};
+
+void soundCalls()
+{
+    const Vector ahead = ship->position() + ship->forward() * 30.0f;
+    world->events->fired(WorldEvents::BOLT, ship->beamOrigin());
+    world->events->struck(ahead);
+    world->events->burst(ahead, 2.0f);
+    updateSound();
+}
+
+void soundFrame()
+{
+    soundCalls();
+    gameFrame();
+}
+
+FrameFigures measureSoundRounds(int rounds)
+{
+    FrameFigures figures;
+    for (int i = 0; i < rounds; ++i) {
+        figures.emptyMs = std::min(figures.emptyMs, batchMs(emptyFrame, BATCH));
+        restartBursts();
+        figures.frameMs = std::min(figures.frameMs, batchMs(soundFrame, BATCH));
+    }
+    return figures;
+}
+
+void openBenchAudio()
+{
+    quietly([] { gameAudio().open(soundPath("sounds")); });
+}
+
+SoundFigures measureSound(int rounds)
+{
+    SoundFigures figures;
+    setUpScene(scenes[3]);
+    gameAudio().close();
+    figures.off = measureSoundRounds(rounds);
+    openBenchAudio();
+    figures.on = measureSoundRounds(rounds);
+    // Events into a full pool: what one costs in allocations.
+    constexpr int EVENTS = 300;
+    const std::size_t before = allocationCount();
+    for (int i = 0; i < EVENTS; ++i)
+        world->events->burst(ship->position(), 2.0f);
+    figures.allocationsPerEvent = double(allocationCount() - before) / EVENTS;
+    constexpr int FRAMES = 1000;
+    const auto start = Clock::now();
+    for (int i = 0; i < FRAMES; ++i)
+        soundCalls();
+    figures.soundCallsUs = msSince(start) * 1000.0 / FRAMES;
+    figures.voicesPlaying = gameAudio().voicesPlaying();
+    gameAudio().close();
+    return figures;
+}
+
 // The world step on a full world, rebuilt for every round so that the
 // steps always meet the crowd at its thickest.
 struct StepFigures {
@@ -169,6 +242,8 @@ struct Figures {
     double firstGameUncachedMs = 1e9;
     MemoryRun memory;
     bool memoryMeasured = false;
+    SoundFigures sound;
+    bool soundMeasured = false;
 } figures;
 
 void keepBest(double& best, double value)
@@ -200,6 +275,17 @@ void SceneFrame(benchmark::State& state, int index)
     figures.framesMeasured[index] = true;
     state.counters["empty_ms"] = f.emptyMs;
     state.counters["x_empty"] = f.ratio();
+}
+
+void SoundFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        figures.sound = measureSound(10);
+        state.SetIterationTime(figures.sound.on.frameMs / 1000);
+    }
+    figures.soundMeasured = true;
+    state.counters["x_empty_off"] = figures.sound.off.ratio();
+    state.counters["x_empty_on"] = figures.sound.on.ratio();
 }
 
 void WorldStep(benchmark::State& state)
@@ -263,6 +349,8 @@ void registerBenchmarks()
         RegisterBenchmark(name.c_str(), [i](benchmark::State& s) { SceneFrame(s, i); })
             ->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
     }
+    RegisterBenchmark("frame/crowded-sound-off-and-on", SoundFrame)
+        ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("step/full-world", WorldStep)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("start-up/bare-window", [](benchmark::State& s) { StartUp(s, true); })
         ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -303,6 +391,17 @@ std::vector<Row> tableRows()
         rows.push_back({std::string("frame: ") + scenes[i].label,
                         format("%.2f x (%.3f ms)", f.ratio(), f.frameMs), format("%.1f x", scenes[i].budget),
                         verdict(f.ratio() <= scenes[i].budget)});
+    }
+    if (figures.soundMeasured) {
+        const SoundFigures& s = figures.sound;
+        rows.push_back({"frame: crowded world + fight's sounds, no device",
+                        format("%.2f x (%.3f ms)", s.off.ratio(), s.off.frameMs), "", -1});
+        rows.push_back({"frame: crowded world + fight's sounds, sound on",
+                        format("%.2f x (%.3f ms)", s.on.ratio(), s.on.frameMs), "", -1});
+        rows.push_back({"a frame's sound calls alone (3 events, listener, loops)",
+                        format("%.1f us", s.soundCallsUs), "", -1});
+        rows.push_back({format("allocations per sound event (%.0f voices busy)", double(s.voicesPlaying)),
+                        format("%.2f", s.allocationsPerEvent), "", -1});
     }
     if (figures.stepMeasured) {
         double share = figures.step.stepMs / TICK_MS;
@@ -389,6 +488,9 @@ int main(int argc, char** argv)
         return exitCode;
 
     bool budgetOnly = argc > 1 && std::strcmp(argv[1], "--budget") == 0;
+    // The sound's benchmark mixes into OpenAL's null backend unless told
+    // otherwise: the same work on every machine, card or none.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     // The game's own start-up: its window, GL state, pictures and callbacks.
     int glutArgc = 1;
     quietly([&] { startQuox(glutArgc, argv); });

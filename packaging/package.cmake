@@ -17,8 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Your ship is the camera: the mouse steers,
 and three weapons sit on the mouse buttons. Every game takes place in a
 freshly generated Earth or Jupiter system with moons in orbit, fuel pods,
 treasure, and alien eggs that hatch into things that hunt you.")
-# The run-time libraries (libc, libstdc++, GL, GLU, freeglut) come from
-# dpkg-shlibdeps, as in any Debian package.
+# The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
+# libsndfile) come from dpkg-shlibdeps, as in any Debian package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

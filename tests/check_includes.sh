@@ -11,7 +11,7 @@ src="$(cd "$src" && pwd)"
 level() {
   case "$1" in
     platform) echo 0 ;;
-    geometry | images) echo 1 ;;
+    geometry | images | audio) echo 1 ;;
     entities) echo 2 ;;
     world | ship) echo 3 ;;
     shell) echo 4 ;;
@@ -49,6 +49,13 @@ while IFS= read -r -d '' file; do
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+
+# The World and the entities report what happens through world_events.h and
+# never reach the audio themselves.
+while IFS= read -r line; do
+  echo "$line: the world and the entities never include the audio"
+  status=1
+done < <(grep -rn '#[[:space:]]*include[[:space:]]*"audio/' "$src/world" "$src/entities" 2>/dev/null)
 
 [ $status -eq 0 ] && echo "includes point down"
 exit $status

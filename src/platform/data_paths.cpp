@@ -106,6 +106,11 @@ std::string picturePath(const std::string& name)
     return join(currentDataPlaces().pictureDir, name);
 }
 
+std::string soundPath(const std::string& name)
+{
+    return picturePath(name);
+}
+
 std::string cachePath(const std::string& name)
 {
     if (!name.empty() && name[0] == '/')

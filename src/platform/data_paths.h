@@ -30,6 +30,10 @@ DataPlaces currentDataPlaces();
 // Absolute names are returned as they are.
 std::string picturePath(const std::string& name);
 
+// Full path of a sound the game names ("sounds"): the effects live beside
+// the pictures, in the build folder and installed alike.
+std::string soundPath(const std::string& name);
+
 // Full path of a cache file ("Sphere.voxels"). Creates the cache folder, and
 // the folders above it, when missing. Absolute names are returned as they
 // are, so a path already resolved stays put.

@@ -11,6 +11,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/seed.h"
+#include "shell/sound.h"
 #include "world/world.h"
 
 #include <GL/freeglut.h>
@@ -87,6 +88,7 @@ int runQuox(int argc, char** argv)
     }
     chooseSeed(request.seed);
     startQuox(argc, argv);
+    openSound(request.muted);
     glutMainLoop();
     quit();
 }
@@ -100,6 +102,7 @@ void teardown()
 
 void quit()
 {
+    closeSound();
     closeDrawingSurface();
     teardown();
     // After the last world: the prototypes serve every game of the run.

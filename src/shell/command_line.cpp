@@ -65,6 +65,10 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
                 return complain("'" + std::string(argv[i]) + "' is not a seed (a whole number from 0 to 4294967295)");
             continue;
         }
+        if (std::strcmp(arg, "--mute") == 0) {
+            request.muted = true;
+            continue;
+        }
         if (const GlutOption* option = findGlutOption(arg)) {
             if (option->takesValue && ++i >= argc)
                 return complain("option '" + std::string(arg) + "' needs a value");
@@ -85,7 +89,7 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--seed N] [--help | --version]\n"
+    return "Usage: quox [--seed N] [--mute] [--help | --version]\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -104,6 +108,7 @@ std::string usageText(const DataPlaces& places)
            "  space          pause / resume\n"
            "  i              instruction pages\n"
            "  + / -          faster / slower game\n"
+           "  m              sound off / on\n"
            "  Esc            quit\n"
            "\n"
            "Options:\n"
@@ -112,10 +117,12 @@ std::string usageText(const DataPlaces& places)
            "  --seed N       play the universe of seed N (0 to 4294967295) in every game;\n"
            "                 each game prints its seed when it starts (\"seed N\"), so any\n"
            "                 game can be played again. QUOX_SEED=N does the same.\n"
+           "  --mute         start with the sound off ('m' turns it on)\n"
            "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
            "\n"
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"
+           "  reads   sounds/*.flac in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
            "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
            "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"

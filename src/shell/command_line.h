@@ -5,14 +5,16 @@
 struct DataPlaces;
 
 // What the command line asks for: help, the version, or a game, with the
-// seed its universes replay when one is given. GLUT's X options (-display,
-// -geometry, ...) pass through to glutInit.
+// seed its universes replay when one is given and whether it starts with the
+// sound off. GLUT's X options (-display, -geometry, ...) pass through to
+// glutInit.
 enum class StartAction { PLAY, HELP, VERSION, BAD_ARGUMENTS };
 
 struct StartRequest {
     StartAction action = StartAction::PLAY;
     std::string complaint;  // for BAD_ARGUMENTS: the one line saying what is wrong
     std::optional<unsigned> seed;  // --seed N, else the environment's QUOX_SEED
+    bool muted = false;     // --mute: the run starts with the sound off
 };
 
 // seedVariable is the value of QUOX_SEED (null when unset); --seed wins.

@@ -9,6 +9,7 @@
 #include "shell/mouse_state.h"
 #include "shell/pacing.h"
 #include "shell/seed.h"
+#include "shell/sound.h"
 #include "ship/picker.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -125,14 +126,20 @@ void playKey(unsigned char key)
     case '1':
         weapon = PARTICLE_BEAM;
         showMessage("Particle Beam Selected");
+        playShellSound(Effect::SELECT);
         break;
     case '2':
         weapon = TRACTOR_BEAM;
         showMessage("Tractor Beam Selected");
+        playShellSound(Effect::SELECT);
         break;
     case '3':
         weapon = PHOTON_TORPEDO;
         showMessage("Photon Torpedo Selected");
+        playShellSound(Effect::SELECT);
+        break;
+    case 'm':
+        showMessage(toggleSound() ? "sound on" : "sound off");
         break;
     case 'a':
         ship->roll(true);
@@ -252,6 +259,7 @@ void newGame(int variant)
 {
     gameRunning = false;
     releaseGame();
+    stopGameSounds();
 
     ship = new Ship();
     weapon = PARTICLE_BEAM;
@@ -259,6 +267,7 @@ void newGame(int variant)
     unsigned seed = nextGameSeed();
     std::printf("seed %u\n", seed);
     world = new World(true, variant, ship, seed);
+    world->events = soundEvents();
     mouse = new MouseState();
     radar = new Radar(world);
     releaseTractor();
@@ -295,6 +304,7 @@ void idle()
     if (pace.frame) {
         advanceFrame();
         glutPostRedisplay();
+        updateSound();
     }
     napFor(pace.napMs);
 }
@@ -372,6 +382,7 @@ void acquireTarget()
     int id = pickAtPointer();
     if (id != -1 && mouse->x <= MAIN_VIEW_WIDTH) {
         showMessage("Target Acquired");
+        playShellSound(Effect::TARGET);
         world->setTargetId(id);
     }
 }

@@ -28,8 +28,10 @@ void World::fireAlienShot(Vector origin, Vector direction)
     shot->setPosition(origin);
     shot->setVelocity(direction * SHOT_SPEED);
     shot->lifetime = SHOT_LIFETIME;
-    if (addEntity(shot) >= 0)
-        addCollider(shot);
+    if (addEntity(shot) < 0)
+        return;
+    addCollider(shot);
+    events->fired(WorldEvents::ALIEN_SHOT, origin);
 }
 
 // A grey and dark blue can that floats, slowly turning, where it was

@@ -50,6 +50,7 @@ bool World::hatch(Entity* egg)
     if (!contains(egg) || egg->exploding || entityCount >= MAX_ENTITIES)
         return false;
     egg->explode();
+    events->hatched(egg->position());
     removeCollider(egg);
     removeFromRadar(egg);
 

@@ -45,9 +45,12 @@ struct ShipContact {
 };
 
 const ShipContact shipContacts[] = {
-    {"Fuel", "Plutonium picked up...ship refueled!", true, [](World& w) { w.ship->refuel(); }},
-    {"Treasure", "Treasure picked up! 2500 points", true, [](World& w) { w.ship->addScore(2500); }},
-    {"Coins", "Coins picked up! 500 points", true, [](World& w) { w.ship->addScore(500); }},
+    {"Fuel", "Plutonium picked up...ship refueled!", true,
+     [](World& w) { w.ship->refuel(); w.events->collected(WorldEvents::FUEL); }},
+    {"Treasure", "Treasure picked up! 2500 points", true,
+     [](World& w) { w.ship->addScore(2500); w.events->collected(WorldEvents::TREASURE); }},
+    {"Coins", "Coins picked up! 500 points", true,
+     [](World& w) { w.ship->addScore(500); w.events->collected(WorldEvents::COINS); }},
     {"Photon Torpedo", "You hit your own photon torpedo!!!", true, [](World& w) { w.hitShip(0.5f); }},
     {"AlienShot", "Hit by alien fire!", true, [](World& w) { w.hitShip(0.1f); }},
     {"AtomicBlast", "Atomic Blast!", false, [](World& w) { w.hitShip(0.8f); }},
@@ -100,6 +103,7 @@ const char* World::touchShip(Entity* hit)
         return contact.message;
     }
     ship->bump(1.5f * hit->radius());
+    events->crashed();
     return "Collision!";
 }
 
@@ -112,6 +116,7 @@ void World::wreckShip()
         wreck->labelHidden = true;
         wreck->explode();
     }
+    events->wrecked();
     gameOver = true;
 }
 
@@ -190,6 +195,7 @@ void World::damageEntity(float amount, Entity* e)
     if (e->isKind("AtomicBlast"))
         return;
     if (e->isKind("Laser") || e->isKind("Photon Torpedo")) {
+        events->struck(e->position());
         removeEntity(indexOf(e));
         return;
     }
@@ -212,6 +218,7 @@ void World::damageEntity(float amount, Entity* e)
         // full world.
         const float size = e->radius();
         const Vector place = e->position();
+        events->atomicBlast(place, size);
         removeEntity(indexOf(e));
         AtomicBlast* blast = new AtomicBlast(size);
         blast->setPosition(place);
@@ -220,6 +227,7 @@ void World::damageEntity(float amount, Entity* e)
         return;
     }
     e->explode();
+    events->burst(e->position(), e->radius());
     removeCollider(e);
     removeFromRadar(e);
 }
@@ -229,6 +237,7 @@ void World::hitShip(float damage)
     if (!ship)
         return;
     ship->damage(damage);
+    events->hullHit(damage);
     Entity* flash = new TranslucentSphere("Flash", Vector(1.0f, 0.0f, 0.0f, 0.5f), 1.0f, 0.0f);
     flash->setPosition(ship->position());
     flash->lifetime = FLASH_TICKS;

@@ -94,8 +94,10 @@ void World::fireLaser(Vector direction)
     bolt->setRadius(PROJECTILE_RADIUS);
     bolt->setVelocity(launchVelocity(ship, direction));
     bolt->lifetime = LASER.lifetime;
-    if (addEntity(bolt) >= 0)
-        addCollider(bolt);
+    if (addEntity(bolt) < 0)
+        return;
+    addCollider(bolt);
+    events->fired(WorldEvents::BOLT, bolt->position());
 }
 
 // `id` is what the pointer picked; anything else (-1, a stale id) launches
@@ -119,8 +121,10 @@ void World::fireTorpedo(int id, Vector direction)
     torpedo->setRadius(PROJECTILE_RADIUS);
     torpedo->setVelocity(launchVelocity(ship, direction));
     torpedo->lifetime = TORPEDO.lifetime;
-    if (addEntity(torpedo) >= 0)
-        addCollider(torpedo);
+    if (addEntity(torpedo) < 0)
+        return;
+    addCollider(torpedo);
+    events->fired(WorldEvents::TORPEDO, torpedo->position());
 }
 
 // The marker is in no list: not on the radar, not among the colliders.

@@ -4,6 +4,7 @@
 
 #include "entities/alien_world.h"
 #include "geometry/vector.h"
+#include "world/world_events.h"
 
 class Entity;
 class Ship;
@@ -113,6 +114,11 @@ public:
     // Orbits about +z in the x-y plane (generation.cpp).
     static Vector orbitPosition(float angle, float radius);
     static Vector orbitDirection(float angle);
+
+    // Who hears of the world's events; never null (a listener that ignores
+    // them all when nobody is connected).
+    WorldEvents* events = &nobodyListens;
+    static inline WorldEvents nobodyListens;
 
     int targetId = -1;
     int tractorId = -1;

@@ -24,6 +24,11 @@ E2E_SHOT=""      # the last screenshot a frame wait took
 E2E_T0=${EPOCHREALTIME/./}
 # The window's client area starts at screen (-1,-1) without a window manager.
 E2E_ORIGIN=-1
+# The games play their sound into OpenAL's null backend unless a test
+# chooses another: never the machine's card, and no ALSA probe writing on
+# standard error.
+export ALSOFT_DRIVERS=null
+unset ALSOFT_CONF
 
 # On failure (or with E2E_KEEP set) the screenshots, as PNG, and both logs
 # are kept in /tmp/quox-e2e-failed-<test>-<checkout> (or -kept-), the name of
@@ -93,13 +98,13 @@ wait_until() {
 
 # --- the game ---------------------------------------------------------------
 
-# Copies the game and its pictures into a private folder (the game may write
+# Copies the game, its pictures and sounds into a private folder (the game may write
 # files into its working directory); an optional function name is run there
 # before the start (to remove a picture, say).
 start_game() {
   mkdir -p "$E2E_GAME"
   cp "$E2E_BUILD/quox" "$E2E_GAME/"
-  cp -r "$E2E_BUILD/ppm" "$E2E_BUILD/instrux" "$E2E_GAME/"
+  cp -r "$E2E_BUILD/ppm" "$E2E_BUILD/instrux" "$E2E_BUILD/sounds" "$E2E_GAME/"
   # Voxel-map caches a game left in the build folder spare the scans.
   cp "$E2E_BUILD"/*.voxels "$E2E_GAME/" 2>/dev/null
   if [ $# -gt 0 ]; then (cd "$E2E_GAME" && "$@"); fi
@@ -109,10 +114,11 @@ start_game() {
 
 # Every game a test starts has the universe of E2E_SEED (set it before
 # start_game to choose another), so a test finds the same scene on every run
-# and a failure can be replayed with `quox --seed`.
+# and a failure can be replayed with `quox --seed`. E2E_GAME_OPTIONS, when
+# set, holds the game's command-line options.
 E2E_SEED=${E2E_SEED:-1}
 launch_game() {
-  (cd "$E2E_GAME" && QUOX_SEED="$E2E_SEED" exec ./quox >"$E2E_LOG" 2>"$E2E_ERR") &
+  (cd "$E2E_GAME" && QUOX_SEED="$E2E_SEED" exec ./quox ${E2E_GAME_OPTIONS:-} >"$E2E_LOG" 2>"$E2E_ERR") &
   E2E_PID=$!
   E2E_STARTED=$(now_us)
 }

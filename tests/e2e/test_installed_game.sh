@@ -34,6 +34,12 @@ same_pictures() {
   printf '%s\n' "$built" | grep -qx 'instrux/title.ppm'
 }
 check "every picture of the build, byte for byte, under share/quox" same_pictures
+same_sounds() {
+  local built; built=$(cd "$E2E_BUILD" && find sounds -name '*.flac' | sort)
+  [ -n "$built" ] && [ "$built" = "$(cd "$prefix/share/quox" && find sounds -type f | sort)" ] &&
+    (cd "$E2E_BUILD" && for f in $built; do cmp -s "$f" "$prefix/share/quox/$f" || exit 1; done)
+}
+check "every sound of the build, byte for byte, under share/quox" same_sounds
 
 desktop="$prefix/share/applications/quox.desktop"
 desktop_valid() { [ -z "$(desktop-file-validate "$desktop" 2>&1)" ]; }
@@ -115,6 +121,8 @@ wait_for_window launch_installed
 
 check "the six pictures come from the share folder" \
   wait_for_line "^bitmap $prefix_re/share/quox/ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully$" 20
+check "the effects come from the share folder" \
+  wait_for_line "^17 sounds loaded from $prefix_re/share/quox/sounds\$" 20
 check "exactly six bitmap lines, all from the share folder" eval \
   '[ "$(count_lines "^bitmap $prefix_re/share/quox/.* loaded successfully$")" -eq 6 ] &&
    [ "$(count_lines "^bitmap ")" -eq 6 ]'

@@ -25,11 +25,13 @@ check "depends on the C++ library" depends_on 'libstdc\+\+6'
 check "depends on freeglut" depends_on 'libglut3(\.[0-9]+)?|freeglut3'
 check "depends on GLU" depends_on 'libglu1-mesa|libglu1'
 check "depends on an OpenGL library" depends_on 'libgl1|libopengl0|libglx0'
+check "depends on OpenAL" depends_on 'libopenal1'
+check "depends on libsndfile" depends_on 'libsndfile1'
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 holds() { grep -qx "./usr/$1" "$work/contents"; }
 for f in bin/quox share/applications/quox.desktop share/quox/instrux/title.ppm share/quox/ppm/gameover.ppm \
-         share/quox/ppm/earth.ppm; do
+         share/quox/ppm/earth.ppm share/quox/sounds/bolt.flac share/quox/sounds/engine.flac; do
   check "holds /usr/$f" holds "$f"
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -1,8 +1,9 @@
 // A fresh working directory for a test program that builds shapes: the
 // shapes write their voxel-map caches into the working directory, and a test
 // must leave none behind in the build or source tree. The folder links to
-// the pictures (ppm/, instrux/) of the directory the program started in and
-// is removed, caches and all, when the ScratchDir goes.
+// the pictures and sounds (ppm/, instrux/, sounds/) of the directory the
+// program started in and is removed, caches and all, when the ScratchDir
+// goes.
 #pragma once
 
 #include <cstdio>
@@ -20,7 +21,7 @@ public:
             std::exit(2);
         }
         path = pattern;
-        for (const char* pictures : {"ppm", "instrux"})
+        for (const char* pictures : {"ppm", "instrux", "sounds"})
             if (std::filesystem::exists(home / pictures))
                 std::filesystem::create_directory_symlink(home / pictures, path / pictures);
         std::filesystem::current_path(path);

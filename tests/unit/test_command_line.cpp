@@ -108,3 +108,15 @@ TEST(CommandLine, Seed)
         }
     }
 }
+
+TEST(CommandLine, MuteStartsTheRunSilentAndHelpTellsOfIt)
+{
+    EXPECT_FALSE(read({}).muted);
+    StartRequest request = read({"-sync", "--mute"});
+    EXPECT_EQ(request.action, StartAction::PLAY);
+    EXPECT_TRUE(request.muted);
+    const std::string help = usageText({});
+    EXPECT_NE(help.find("  --mute "), std::string::npos) << help;
+    EXPECT_NE(help.find("  m              sound off / on\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("sounds/*.flac in the working directory\n"), std::string::npos) << help;
+}

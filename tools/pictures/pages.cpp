@@ -203,7 +203,7 @@ bool makeRadarPage(const PageFonts& fonts, const std::string& path)
     const std::vector<Control> right = {
         {{"z"}, "back up"},            {{"r"}, "back to the start"}, {{"t"}, "next radar target"},
         {{"space"}, "pause / resume"}, {{"i"}, "these help pages"},  {{"+", "-"}, "faster / slower"},
-        {{"Esc"}, "quit"},
+        {{"m"}, "sound off / on"},     {{"Esc"}, "quit"},
     };
     ok = controlColumn(c, fonts, 28, 334, 114, 266, left) && ok;
     ok = controlColumn(c, fonts, 300, 334, 64, 214, right) && ok;

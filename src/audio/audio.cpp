@@ -1,0 +1,403 @@
+#include "audio/audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr float FAR = 2000.0f;               // beyond it a sound keeps its level
+constexpr std::uint32_t CHECK_INTERVAL = 500;  // ms between two looks at the device
+constexpr int MAX_EFFECT_SECONDS = 30;
+
+// On a machine without a sound card and without a setting, OpenAL's ALSA
+// probe prints its own "ALSA lib ..." lines on standard error before it
+// gives up. The game says what happened in its own one line instead, so the
+// probe's standard error goes to /dev/null while the device opens: nothing
+// else runs then. Whoever sets ALSOFT_LOGLEVEL wants OpenAL's own words and
+// gets them.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        if (std::getenv("ALSOFT_LOGLEVEL"))
+            return;
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
+float distanceBetween(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+Audio::~Audio()
+{
+    close();
+}
+
+bool Audio::open(const std::string& folder)
+{
+    close();
+    {
+        QuietStandardError quiet;
+        device = alcOpenDevice(nullptr);
+        if (device)
+            context = alcCreateContext(device, nullptr);
+    }
+    if (!device) {
+        std::printf("no sound: no audio device could be opened\n");
+        return false;
+    }
+    if (!context || !alcMakeContextCurrent(context)) {
+        std::printf("no sound: the audio device gave no context (%s)\n",
+                    alcGetString(device, alcGetError(device)));
+        close();
+        return false;
+    }
+    alGetError();
+    alGenBuffers(EFFECT_COUNT, buffers);
+    for (Voice& v : voices)
+        alGenSources(1, &v.source);
+    for (Voice& v : loops)
+        alGenSources(1, &v.source);
+    if (alGetError() != AL_NO_ERROR) {
+        std::printf("no sound: the audio device has too few voices\n");
+        close();
+        return false;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    for (Voice* group : {voices, loops}) {
+        const int count = group == voices ? VOICES : LOOP_COUNT;
+        for (int i = 0; i < count; ++i) {
+            alSourcef(group[i].source, AL_MAX_DISTANCE, FAR);
+            alSourcef(group[i].source, AL_ROLLOFF_FACTOR, 1.0f);
+        }
+    }
+    for (int i = 0; i < LOOP_COUNT; ++i)
+        alSourcei(loops[i].source, AL_LOOPING, AL_TRUE);
+    canCheckConnection = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
+    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+    loadEffects(folder);
+    std::printf("%d sounds loaded from %s\n", effectsLoaded(), folder.c_str());
+    return true;
+}
+
+void Audio::loadEffects(const std::string& folder)
+{
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        std::string path = folder + "/" + effectName(Effect(i)) + ".flac";
+        loaded[i] = loadEffect(path, buffers[i], seconds[i]);
+    }
+}
+
+// Mono (OpenAL places only mono sounds), at most half a minute, every frame
+// there: anything else is called damaged and stays silent.
+bool Audio::loadEffect(const std::string& path, unsigned int buffer, float& length)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        std::printf("cannot read sound %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    const char* problem = nullptr;
+    std::vector<short> samples;
+    if (info.channels != 1)
+        problem = "not mono";
+    else if (info.samplerate < 8000 || info.samplerate > 192000)
+        problem = "odd sample rate";
+    else if (info.frames <= 0 || info.frames > sf_count_t(info.samplerate) * MAX_EFFECT_SECONDS)
+        problem = "no length or too long";
+    if (!problem) {
+        samples.resize(std::size_t(info.frames));
+        if (sf_readf_short(file, samples.data(), info.frames) != info.frames)
+            problem = "truncated or damaged";
+    }
+    sf_close(file);
+    if (problem) {
+        std::printf("cannot read sound %s: %s\n", path.c_str(), problem);
+        return false;
+    }
+    alGetError();
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size() * sizeof(short)),
+                 info.samplerate);
+    if (alGetError() != AL_NO_ERROR) {
+        std::printf("cannot read sound %s: the device refused it\n", path.c_str());
+        return false;
+    }
+    length = float(info.frames) / float(info.samplerate);
+    return true;
+}
+
+int Audio::effectsLoaded() const
+{
+    int n = 0;
+    for (bool b : loaded)
+        n += b ? 1 : 0;
+    return n;
+}
+
+void Audio::close()
+{
+    if (context) {
+        for (Voice* group : {voices, loops}) {
+            const int count = group == voices ? VOICES : LOOP_COUNT;
+            for (int i = 0; i < count; ++i) {
+                if (group[i].source) {
+                    alSourceStop(group[i].source);
+                    alSourcei(group[i].source, AL_BUFFER, 0);
+                    alDeleteSources(1, &group[i].source);
+                }
+                group[i] = Voice();
+            }
+        }
+        alDeleteBuffers(EFFECT_COUNT, buffers);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+    }
+    if (device)
+        alcCloseDevice(device);
+    context = nullptr;
+    device = nullptr;
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        buffers[i] = 0;
+        loaded[i] = false;
+    }
+    for (bool& on : loopOn)
+        on = false;
+}
+
+// How loud a voice is where the listener is now: its own level, the
+// distance's share (OpenAL's clamped inverse model) and, for a sound
+// winding down, how much of it is left.
+float Audio::heardLevel(const Voice& v) const
+{
+    float level = v.gain;
+    if (!v.here) {
+        float d = std::fmin(std::fmax(distanceBetween(v.position, listener), v.near), FAR);
+        level *= v.near / d;
+    }
+    ALfloat offset = 0.0f;
+    alGetSourcef(v.source, AL_SEC_OFFSET, &offset);
+    const float length = seconds[int(v.effect)];
+    if (length > 0.0f)
+        level *= std::fmax(0.0f, 1.0f - offset / length);
+    return level;
+}
+
+// A free voice if there is one; else the quietest as heard now, the oldest
+// of equals. A new sound always gets a voice: the newest event matters most.
+int Audio::chooseVoice()
+{
+    int chosen = -1;
+    float quietest = 0.0f;
+    for (int i = 0; i < VOICES; ++i) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voices[i].source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING && state != AL_PAUSED)
+            return i;
+        const float level = heardLevel(voices[i]);
+        if (chosen < 0 || level < quietest ||
+            (level == quietest && voices[i].order < voices[chosen].order)) {
+            chosen = i;
+            quietest = level;
+        }
+    }
+    return chosen;
+}
+
+int Audio::start(Effect e, const float* where, bool here, float pitch, float gain, float near)
+{
+    const int index = int(e);
+    if (!context || muted || paused || index < 0 || index >= EFFECT_COUNT || !loaded[index])
+        return -1;
+    const int i = chooseVoice();
+    Voice& v = voices[i];
+    alSourceStop(v.source);
+    v.effect = e;
+    v.here = here;
+    v.gain = gain;
+    v.near = near;
+    v.order = ++starts;
+    for (int k = 0; k < 3; ++k)
+        v.position[k] = here ? 0.0f : where[k];
+    alSourcei(v.source, AL_BUFFER, ALint(buffers[index]));
+    alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);
+    alSourcefv(v.source, AL_POSITION, v.position);
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, near);
+    alSourcef(v.source, AL_PITCH, pitch);
+    alSourcef(v.source, AL_GAIN, gain);
+    alSourcePlay(v.source);
+    return i;
+}
+
+int Audio::play(Effect e, const Vector& where, float pitch, float gain, float near)
+{
+    return start(e, where.data(), false, pitch, gain, near);
+}
+
+int Audio::playHere(Effect e, float pitch, float gain)
+{
+    return start(e, nullptr, true, pitch, gain, NEAR);
+}
+
+void Audio::setLoop(Loop loop, bool on, const Vector& where, bool here, float pitch, float gain)
+{
+    const Effect effect = loop == ENGINE_LOOP ? Effect::ENGINE : Effect::TRACTOR;
+    if (!context || loop < 0 || loop >= LOOP_COUNT || !loaded[int(effect)])
+        return;
+    Voice& v = loops[loop];
+    on = on && !paused;
+    if (!on) {
+        if (loopOn[loop] && !paused)
+            alSourceStop(v.source);
+        loopOn[loop] = loopOn[loop] && paused;
+        return;
+    }
+    alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);
+    const float origin[3] = {0, 0, 0};
+    alSourcefv(v.source, AL_POSITION, here ? origin : where.data());
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, NEAR);
+    alSourcef(v.source, AL_PITCH, pitch);
+    alSourcef(v.source, AL_GAIN, gain);
+    if (!loopOn[loop]) {
+        v.effect = effect;
+        alSourcei(v.source, AL_BUFFER, ALint(buffers[int(effect)]));
+        alSourcePlay(v.source);
+        loopOn[loop] = true;
+    }
+}
+
+void Audio::stopLoops()
+{
+    if (!context)
+        return;
+    for (int i = 0; i < LOOP_COUNT; ++i) {
+        alSourceStop(loops[i].source);
+        loops[i].heldByPause = false;
+        loopOn[i] = false;
+    }
+}
+
+void Audio::stopAll()
+{
+    stopLoops();
+    if (!context)
+        return;
+    for (Voice& v : voices) {
+        alSourceStop(v.source);
+        v.heldByPause = false;
+    }
+}
+
+void Audio::setListener(const Vector& position, const Vector& forward, const Vector& up)
+{
+    for (int k = 0; k < 3; ++k)
+        listener[k] = position[k];
+    if (!context)
+        return;
+    const float orientation[6] = {forward[0], forward[1], forward[2], up[0], up[1], up[2]};
+    alListenerfv(AL_POSITION, listener);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void Audio::setMuted(bool mute)
+{
+    muted = mute;
+    if (context)
+        alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
+void Audio::setPaused(bool pause)
+{
+    if (pause == paused)
+        return;
+    paused = pause;
+    if (!context)
+        return;
+    for (Voice* group : {voices, loops}) {
+        const int count = group == voices ? VOICES : LOOP_COUNT;
+        for (int i = 0; i < count; ++i) {
+            Voice& v = group[i];
+            if (paused) {
+                ALint state = AL_STOPPED;
+                alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+                v.heldByPause = state == AL_PLAYING;
+                if (v.heldByPause)
+                    alSourcePause(v.source);
+            } else if (v.heldByPause) {
+                alSourcePlay(v.source);
+                v.heldByPause = false;
+            }
+        }
+    }
+}
+
+void Audio::update(std::uint32_t nowMs)
+{
+    if (!context || !canCheckConnection || std::uint32_t(nowMs - lastCheck) < CHECK_INTERVAL)
+        return;
+    lastCheck = nowMs;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    if (connected == ALC_FALSE)
+        lose("the audio device was lost");
+}
+
+// The device went away under the game (a sound server restarted, a headset
+// pulled). The game goes on silent for the rest of the run; a new start
+// finds the device again.
+void Audio::lose(const char* reason)
+{
+    std::printf("no sound: %s\n", reason);
+    close();
+}
+
+Effect Audio::voiceEffect(int voice) const
+{
+    return voice >= 0 && voice < VOICES ? voices[voice].effect : Effect::COUNT;
+}
+
+int Audio::voicesPlaying() const
+{
+    if (!context)
+        return 0;
+    int n = 0;
+    for (const Voice& v : voices) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        n += state == AL_PLAYING ? 1 : 0;
+    }
+    return n;
+}

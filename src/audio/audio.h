@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "audio/effects.h"
+#include "geometry/vector.h"
+
+struct ALCdevice_struct;
+struct ALCcontext_struct;
+
+// The game's sound: one OpenAL device and context, the effects loaded once
+// into buffers, a fixed pool of voices for the one-shots and a voice of its
+// own for each loop. OpenAL mixes in 3D on its own thread; the game only
+// starts voices and moves the listener, so nothing here reads a file or
+// allocates after open().
+//
+// Nothing fails loudly: without a device every call does nothing, a missing
+// or damaged effect file leaves that effect silent, and a device lost during
+// play makes the rest of the run silent. Each says so in one line on
+// standard output.
+class Audio {
+public:
+    static constexpr int VOICES = 16;
+    // How far from the listener a one-shot plays at its full level, in world
+    // units; beyond it the level falls with the distance.
+    static constexpr float NEAR = 20.0f;
+
+    enum Loop { ENGINE_LOOP, TRACTOR_LOOP, LOOP_COUNT };
+
+    Audio() = default;
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Opens the default device and loads every effect from `folder`
+    // (sounds/<name>.flac). False, after "no sound: <reason>", when there is
+    // no device; the game then plays on silent.
+    bool open(const std::string& folder);
+    void close();
+    bool isOpen() const { return context != nullptr; }
+    int effectsLoaded() const;
+
+    // A one-shot at a place in the world, `near` as above; or at the
+    // listener itself. Returns the voice it took, or -1 when nothing plays
+    // (no device, muted, paused, effect missing). A full pool gives the new
+    // sound the voice that is quietest where the listener is now.
+    int play(Effect e, const Vector& where, float pitch = 1.0f, float gain = 1.0f, float near = NEAR);
+    int playHere(Effect e, float pitch = 1.0f, float gain = 1.0f);
+
+    // A loop runs while it is asked for, at `where` (at the listener when
+    // `here`), its pitch and level following the game.
+    void setLoop(Loop loop, bool on, const Vector& where, bool here, float pitch, float gain);
+    void stopLoops();
+    void stopAll();
+
+    // The listener is the ship: its place and the directions of its nose and
+    // its roof.
+    void setListener(const Vector& position, const Vector& forward, const Vector& up);
+
+    void setMuted(bool muted);
+    bool isMuted() const { return muted; }
+    // Pausing holds every voice where it is; resuming goes on from there.
+    void setPaused(bool paused);
+    bool isPaused() const { return paused; }
+
+    // Once per shown frame: notices a lost device (a sound server
+    // restarted) now and then; `nowMs` is the game's clock.
+    void update(std::uint32_t nowMs);
+
+    // For the tests: the effect a voice last started (COUNT when none).
+    Effect voiceEffect(int voice) const;
+    int voicesPlaying() const;
+
+private:
+    struct Voice {
+        unsigned int source = 0;
+        Effect effect = Effect::COUNT;
+        float position[3] = {0, 0, 0};
+        bool here = false;
+        float gain = 0.0f;
+        float near = NEAR;
+        std::uint32_t order = 0;     // when started, in starts
+        bool heldByPause = false;
+    };
+
+    void loadEffects(const std::string& folder);
+    bool loadEffect(const std::string& path, unsigned int buffer, float& length);
+    int chooseVoice();
+    float heardLevel(const Voice& v) const;
+    int start(Effect e, const float* where, bool here, float pitch, float gain, float near);
+    void lose(const char* reason);
+
+    ALCdevice_struct* device = nullptr;
+    ALCcontext_struct* context = nullptr;
+    unsigned int buffers[EFFECT_COUNT] = {};
+    bool loaded[EFFECT_COUNT] = {};
+    float seconds[EFFECT_COUNT] = {};     // each effect's length
+    Voice voices[VOICES];
+    Voice loops[LOOP_COUNT];
+    bool loopOn[LOOP_COUNT] = {};
+    float listener[3] = {0, 0, 0};
+    bool muted = false;
+    bool paused = false;
+    bool canCheckConnection = false;
+    std::uint32_t starts = 0;
+    std::uint32_t lastCheck = 0;
+};

@@ -1,0 +1,125 @@
+#include "shell/sound.h"
+
+#include "audio/audio.h"
+#include "platform/clock.h"
+#include "platform/data_paths.h"
+#include "shell/globals.h"
+#include "ship/ship.h"
+#include "world/world_events.h"
+
+#include <algorithm>
+
+namespace {
+
+Audio audio;
+
+// A bigger thing bursts lower and longer; from a moon up, the long roar.
+constexpr float ROAR_RADIUS = 5.0f;
+
+// Bolts in a volley vary a little in pitch, so a held button does not sound
+// like one sample repeated.
+constexpr float BOLT_PITCHES[] = {1.0f, 0.94f, 1.05f, 0.97f, 1.02f};
+
+class SoundEvents : public WorldEvents {
+public:
+    void fired(Shot shot, const Vector& where) override
+    {
+        switch (shot) {
+        case BOLT:
+            audio.play(Effect::BOLT, where, BOLT_PITCHES[bolts++ % std::size(BOLT_PITCHES)], 0.6f);
+            break;
+        case TORPEDO:
+            audio.play(Effect::TORPEDO, where, 1.0f, 0.9f);
+            break;
+        case ALIEN_SHOT:
+            audio.play(Effect::ALIEN_SHOT, where, 1.0f, 0.8f);
+            break;
+        }
+    }
+    void struck(const Vector& where) override { audio.play(Effect::STRIKE, where, 1.0f, 0.8f); }
+    void burst(const Vector& where, float radius) override
+    {
+        if (radius >= ROAR_RADIUS)
+            audio.play(Effect::ROAR, where, std::clamp(1.2f - 0.02f * radius, 0.7f, 1.1f), 1.0f, 4.0f * radius);
+        else
+            audio.play(Effect::BURST, where, std::clamp(1.5f - 0.2f * radius, 0.6f, 1.4f), 0.9f,
+                       Audio::NEAR + 4.0f * radius);
+    }
+    void atomicBlast(const Vector& where, float radius) override
+    {
+        audio.play(Effect::BLAST, where, 1.0f, 1.0f, std::max(Audio::NEAR * 2.0f, 6.0f * radius));
+    }
+    void hatched(const Vector& where) override { audio.play(Effect::HATCH, where, 1.0f, 0.9f); }
+    void collected(Pickup pickup) override
+    {
+        if (pickup == FUEL)
+            audio.playHere(Effect::FUEL, 1.0f, 0.8f);
+        else
+            audio.playHere(Effect::CHIME, pickup == COINS ? 1.19f : 1.0f, 0.8f);
+    }
+    void hullHit(float damage) override { audio.playHere(Effect::HULL_HIT, 1.0f, std::clamp(0.5f + damage, 0.5f, 1.0f)); }
+    void crashed() override { audio.playHere(Effect::CRASH, 1.0f, 1.0f); }
+    void wrecked() override { audio.playHere(Effect::WRECK, 1.0f, 1.0f); }
+
+private:
+    unsigned bolts = 0;
+};
+
+SoundEvents events;
+
+}  // namespace
+
+void openSound(bool muted)
+{
+    audio.setMuted(muted);
+    audio.open(soundPath("sounds"));
+}
+
+void closeSound()
+{
+    audio.close();
+}
+
+WorldEvents* soundEvents()
+{
+    return &events;
+}
+
+void updateSound()
+{
+    audio.update(tickCount());
+    const bool playing = gameRunning && !gameOver && ship;
+    audio.setPaused(playing && (paused || helpShown));
+    if (!playing) {
+        audio.stopLoops();
+        return;
+    }
+    const Vector position = ship->position();
+    // The ship's roof: the beam leaves one unit below it.
+    Vector up = position - ship->beamOrigin();
+    audio.setListener(position, ship->forward(), up);
+    const float speed = ship->speed() / Ship::MAX_SPEED;
+    audio.setLoop(Audio::ENGINE_LOOP, speed > 0.0f, position, true, 0.8f + 0.6f * speed, 0.15f + 0.35f * speed);
+    audio.setLoop(Audio::TRACTOR_LOOP, tractorOn, tractorPoint, false, 1.0f, 0.7f);
+}
+
+bool toggleSound()
+{
+    audio.setMuted(!audio.isMuted());
+    return !audio.isMuted();
+}
+
+void playShellSound(Effect e)
+{
+    audio.playHere(e, 1.0f, 0.7f);
+}
+
+void stopGameSounds()
+{
+    audio.stopAll();
+}
+
+Audio& gameAudio()
+{
+    return audio;
+}
