@@ -76,12 +76,11 @@ std::string manualPage(const std::string& usage, const std::string& version)
     std::string description;
     for (; i < lines.size() && !isHeading(lines[i]); ++i)
         description += (description.empty() ? "" : "\n") + lines[i];
-    std::string summary = description.substr(0, description.find(". "));
-    if (!summary.empty() && summary.back() == '.')
-        summary.pop_back();
+    std::string summary = description;
     for (char& c : summary)
         if (c == '\n')
             c = ' ';
+    summary = summary.substr(0, (summary + " ").find(". "));
 
     std::string page;
     page += ".TH QUOX 6 \"\" \"" + escaped(version) + "\" \"Games\"\n";
