@@ -20,5 +20,14 @@ treasure, and alien eggs that hatch into things that hunt you.")
 # The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
 # libsndfile) come from dpkg-shlibdeps, as in any Debian package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/quox/quox)
+
+# One package of every install component but "program" (bin/quox and its
+# desktop entry), whose place "debian" takes (/usr/games/quox).
+get_cmake_property(QUOX_COMPONENTS COMPONENTS)
+list(REMOVE_ITEM QUOX_COMPONENTS program)
+set(CPACK_COMPONENTS_ALL ${QUOX_COMPONENTS})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 
 include(CPack)

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Shared by run.sh, test.sh, fuzz.sh and soak.sh: installs the Debian packages
-# Quox needs when any is missing, then configures and builds Release into
-# build/ (and, for test.sh, the sanitizer build into build/sanitize).
+# Sourced by run.sh, test.sh, bench.sh, package.sh and fuzz.sh; running it
+# does nothing by itself. It defines the Debian packages that building,
+# testing and packaging Quox need (QUOX_PACKAGES; a script may add its own,
+# as fuzz.sh adds clang) and three functions each script calls as it needs:
+# quox_install_packages installs those that are missing (as root, or through
+# sudo), quox_build configures and builds Release into build/, and
+# quox_build_sanitized the sanitizer build into build/sanitize (test.sh).
 set -euo pipefail
 
 QUOX_PACKAGES=(
@@ -11,6 +15,7 @@ QUOX_PACKAGES=(
   libopenal-dev libsndfile1-dev sox
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils strace
+  lintian appstream groff-base
 )
 
 quox_install_packages() {

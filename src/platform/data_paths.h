@@ -6,9 +6,10 @@
 // Run from the build folder (the working directory holds instrux/ or ppm/),
 // both are the working directory, as they always were: names are used as
 // given. Installed, that is started anywhere else, the pictures come from the
-// share folder beside the program (<prefix>/share/quox for <prefix>/bin/quox)
-// and the caches go to $XDG_CACHE_HOME/quox, or ~/.cache/quox when that is
-// unset. So the game only looks elsewhere where it could not have loaded a
+// share folder beside the program's folder: <prefix>/share/quox for
+// <prefix>/bin/quox, as `cmake --install` puts it, and for <prefix>/games/quox,
+// as the Debian package does. The caches go to $XDG_CACHE_HOME/quox, or
+// ~/.cache/quox when that is unset. So the game only looks elsewhere where it could not have loaded a
 // single picture before.
 
 struct DataPlaces {

@@ -101,7 +101,7 @@ std::string usageText(const DataPlaces& places)
            "  right button   target the object under the crosshair\n"
            "  1 / 2 / 3      particle beam / tractor beam / photon torpedo\n"
            "  w / s          faster / slower\n"
-           "  a / d          roll left / right\n"
+           "  a / d          roll right / left: the view turns counter-clockwise / clockwise\n"
            "  z              jump back a little\n"
            "  r              back to the start position\n"
            "  t              next target on the radar\n"

@@ -49,6 +49,13 @@ desktop_entry() {
     grep -Eqx 'Categories=(.*;)?Game;.*' "$desktop"
 }
 check "desktop entry starts quox, shows its icon, category Game" desktop_entry
+share_docs() {
+  local f
+  for f in man/man6/quox.6.gz doc/quox/copyright doc/quox/changelog.gz metainfo/io.github.quox.metainfo.xml; do
+    [ -s "$prefix/share/$f" ] || return 1
+  done
+}
+check "the manual page, licence, changelog and AppStream data under share/" share_docs
 
 # Each size: a square RGBA picture, (nearly) see-through at the corner, solid
 # in the middle.
