@@ -10,6 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/score_file.h"
 #include "world/world.h"
 
 #include <GL/freeglut.h>
@@ -87,6 +88,8 @@ int runQuox(int argc, char** argv)
         break;
     }
     startQuox(argc, argv);
+    bestScores = new ScoreFile(scoresPath());
+    bestScores->load();
     glutMainLoop();
     quit();
 }
@@ -108,5 +111,7 @@ void quit()
     delete messageLine;
     messageLine = nullptr;
     releasePictures();
+    delete bestScores;
+    bestScores = nullptr;
     std::exit(0);
 }

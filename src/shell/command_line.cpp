@@ -99,9 +99,11 @@ std::string usageText(const DataPlaces& places)
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
+           "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
            "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
            "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"
-           "program and keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox).\n";
+           "program, keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox) and\n"
+           "its best scores in $XDG_DATA_HOME/quox (else ~/.local/share/quox).\n";
 }
 
 std::string versionText()
