@@ -84,10 +84,14 @@ std::string localTime(std::int64_t when)
     return buffer;
 }
 
-// The heading row at baseline y, then a row every `spacing` pixels.
-void drawTable(const ScoreTable& table, int marked, int left, int y, int spacing)
+// The heading row at baseline y, then a row every `spacing` pixels. A table
+// with a title above it heads its score column as such.
+void drawTable(const ScoreTable& table, int marked, int left, int y, int spacing, bool titled)
 {
-    text("Best scores", left + 5, y, HEADING);
+    if (titled)
+        text("score", left + SCORE_RIGHT, y, HEADING, true);
+    else
+        text("Best scores", left + 5, y, HEADING);
     text("system", left + SYSTEM_LEFT, y, HEADING);
     text("played", left + PLAYED_LEFT, y, HEADING);
     const std::vector<ScoreEntry>& games = table.entries();
@@ -114,8 +118,8 @@ void drawGameOverScores(const ScoreTable& table, int marked)
 {
     // Between the game-over picture (the top half) and the play-again line.
     beginPixels();
-    shade(8, 302, 592, 494, 0.6f);
-    drawTable(table, marked, 20, 320, 17);
+    shade(0, 302, 600, 494, 0.6f);
+    drawTable(table, marked, 20, 320, 17, false);
     endPixels();
 }
 
@@ -125,8 +129,10 @@ void drawScoresPage(const ScoreTable& table, const Bitmap* backdrop)
     if (backdrop)
         backdrop->drawAt(-1, -1);
     beginPixels();
-    shade(59, 1, 600, 541, 0.78f);
-    drawTable(table, -1, 65, 110, 30);
+    shade(59, 1, 600, 541, 0.88f);
+    const char* title = "B E S T   S C O R E S";
+    text(title, 329 - bitmapTextWidth(title) / 2, 65, HEADING);
+    drawTable(table, -1, 65, 120, 30, true);
     text("e / j: play in the Earth / Jupiter system - Esc: quit", 130, 470, NOTE);
     text("best scores - any key: next page", 195, 530, NOTE);
     endPixels();
