@@ -5,11 +5,12 @@
 #
 #   ./soak.sh [MINUTES] [SEED]     default 60 minutes, a seed from the clock
 #
-# The seed is printed first; give it again to replay the same random play
-# (the game's own universe and timing still differ from run to run).
+# The seed is printed first; it chooses the random play and the game's
+# universes, so giving it again replays the same start (the timing of the
+# input against the game's ticks still differs from run to run).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 [ -x "$root/build/quox" ] || { echo "soak.sh: no build/quox; run ./test.sh or ./run.sh first" >&2; exit 1; }
 export QUOX_SOAK_MINUTES="${1:-60}"
-[ $# -ge 2 ] && export QUOX_SOAK_SEED="$2"
+export QUOX_SOAK_SEED="${2:-$(( 10#$(date +%N) % 32768 ))}"
 exec "$root/tests/with-xvfb.sh" --own bash "$root/tests/e2e/test_soak.sh" "$root/build"

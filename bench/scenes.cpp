@@ -21,6 +21,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "ship/ship.h"
+#include "shell/seed.h"
 #include "world/world.h"
 
 void silenceStdout(bool silent)
@@ -42,7 +43,7 @@ void silenceStdout(bool silent)
 void freshGame(int variant)
 {
     // The same universe on every run.
-    std::srand(11);
+    chooseSeed(11u);
     quietly([&] { newGame(variant); });
 }
 

@@ -11,12 +11,12 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/score_file.h"
+#include "shell/seed.h"
 #include "world/world.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -44,7 +44,6 @@ void startQuox(int argc, char** argv)
     // Progress lines must reach a pipe as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     nextTick = tickCount();
 
     glutInit(&argc, argv);
@@ -73,7 +72,7 @@ void startQuox(int argc, char** argv)
 int runQuox(int argc, char** argv)
 {
     // Help, version and mistakes are answered before any window is opened.
-    StartRequest request = readCommandLine(argc, argv);
+    StartRequest request = readCommandLine(argc, argv, std::getenv("QUOX_SEED"));
     switch (request.action) {
     case StartAction::HELP:
         std::fputs(usageText(currentDataPlaces()).c_str(), stdout);
@@ -87,6 +86,7 @@ int runQuox(int argc, char** argv)
     case StartAction::PLAY:
         break;
     }
+    chooseSeed(request.seed);
     startQuox(argc, argv);
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();

@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include "platform/data_paths.h"
+#include "shell/seed.h"
 
 #include <cstring>
 
@@ -43,7 +44,7 @@ std::string placeName(const std::string& dir)
 
 }  // namespace
 
-StartRequest readCommandLine(int argc, const char* const* argv)
+StartRequest readCommandLine(int argc, const char* const* argv, const char* seedVariable)
 {
     StartRequest request;
     for (int i = 1; i < argc; ++i) {
@@ -56,6 +57,14 @@ StartRequest readCommandLine(int argc, const char* const* argv)
             request.action = StartAction::VERSION;
             return request;
         }
+        if (std::strcmp(arg, "--seed") == 0) {
+            if (++i >= argc)
+                return complain("option '--seed' needs a value");
+            request.seed = parseSeed(argv[i]);
+            if (!request.seed)
+                return complain("'" + std::string(argv[i]) + "' is not a seed (a whole number from 0 to 4294967295)");
+            continue;
+        }
         if (const GlutOption* option = findGlutOption(arg)) {
             if (option->takesValue && ++i >= argc)
                 return complain("option '" + std::string(arg) + "' needs a value");
@@ -65,12 +74,18 @@ StartRequest readCommandLine(int argc, const char* const* argv)
             return complain("unknown option '" + std::string(arg) + "'");
         return complain("unexpected argument '" + std::string(arg) + "'");
     }
+    if (!request.seed && seedVariable && *seedVariable) {
+        request.seed = parseSeed(seedVariable);
+        if (!request.seed)
+            return complain("QUOX_SEED='" + std::string(seedVariable) + "' is not a seed (a whole number from 0 to "
+                            "4294967295)");
+    }
     return request;
 }
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--help | --version]\n"
+    return "Usage: quox [--seed N] [--help | --version]\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -94,6 +109,10 @@ std::string usageText(const DataPlaces& places)
            "Options:\n"
            "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
+           "  --seed N       play the universe of seed N (0 to 4294967295) in every game;\n"
+           "                 each game prints its seed when it starts (\"seed N\"), so any\n"
+           "                 game can be played again. QUOX_SEED=N does the same. Such\n"
+           "                 games are marked as replays in the best scores.\n"
            "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
            "\n"
            "Files:\n"

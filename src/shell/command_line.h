@@ -1,19 +1,22 @@
 #pragma once
+#include <optional>
 #include <string>
 
 struct DataPlaces;
 
-// What the command line asks for. The game has no options of its own beyond
-// help and version; GLUT's X options (-display, -geometry, ...) pass through
-// to glutInit.
+// What the command line asks for: help, the version, or a game, with the
+// seed its universes replay when one is given. GLUT's X options (-display,
+// -geometry, ...) pass through to glutInit.
 enum class StartAction { PLAY, HELP, VERSION, BAD_ARGUMENTS };
 
 struct StartRequest {
     StartAction action = StartAction::PLAY;
     std::string complaint;  // for BAD_ARGUMENTS: the one line saying what is wrong
+    std::optional<unsigned> seed;  // --seed N, else the environment's QUOX_SEED
 };
 
-StartRequest readCommandLine(int argc, const char* const* argv);
+// seedVariable is the value of QUOX_SEED (null when unset); --seed wins.
+StartRequest readCommandLine(int argc, const char* const* argv, const char* seedVariable = nullptr);
 
 // The --help text: controls, options, and the files read and written in the
 // given places.

@@ -23,7 +23,6 @@ Radar* radar = nullptr;
 ScoreFile* bestScores = nullptr;
 int newScorePlace = -1;
 int gameVariant = 0;
-bool replayGame = false;
 
 int weapon = 0;
 bool gameRunning = false;

@@ -45,7 +45,6 @@ extern Radar* radar;
 extern ScoreFile* bestScores;
 extern int newScorePlace;    // the place the last game took in the table, -1 for none
 extern int gameVariant;      // 0 Earth, 1 Jupiter
-extern bool replayGame;      // the run's universes were chosen, not drawn
 
 extern int weapon;
 extern bool gameRunning;

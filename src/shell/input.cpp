@@ -8,6 +8,7 @@
 #include "shell/mouse_state.h"
 #include "shell/pacing.h"
 #include "shell/score_file.h"
+#include "shell/seed.h"
 #include "ship/picker.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -174,7 +175,7 @@ void keepScore()
     entry.score = ship->score;
     entry.system = gameVariant == 0 ? StarSystem::EARTH : StarSystem::JUPITER;
     entry.when = std::int64_t(std::time(nullptr));
-    entry.replay = replayGame;
+    entry.replay = seedWasChosen();
     newScorePlace = bestScores->record(entry);
 }
 
@@ -271,7 +272,9 @@ void newGame(int variant)
     weapon = PARTICLE_BEAM;
     flyToStartPose();
     gameVariant = variant;
-    world = new World(true, variant, ship);
+    unsigned seed = nextGameSeed();
+    std::printf("seed %u\n", seed);
+    world = new World(true, variant, ship, seed);
     mouse = new MouseState();
     radar = new Radar(world);
     tractorOn = false;

@@ -76,7 +76,8 @@ World::BuildFlags World::buildFlagsFor(int variant)
     return flags;
 }
 
-World::World(bool lowDetail, int variant, Ship* ship) : lowDetail(lowDetail), ship(ship)
+World::World(bool lowDetail, int variant, Ship* ship, std::optional<unsigned> seed)
+    : lowDetail(lowDetail), ship(ship)
 {
     BuildFlags flags = buildFlagsFor(variant);
     textures = new unsigned int[TEXTURE_SLOTS];
@@ -85,6 +86,8 @@ World::World(bool lowDetail, int variant, Ship* ship) : lowDetail(lowDetail), sh
     // Once per run, before the first universe entity exists.
     if (!prototypesBuilt)
         buildPrototypes(lowDetail);
+    if (seed)
+        std::srand(*seed);
     generate(flags);
 }
 

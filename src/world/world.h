@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "entities/alien_world.h"
 #include "geometry/vector.h"
@@ -31,8 +32,11 @@ public:
     static constexpr int MAX_PROTOTYPES = 16;
 
     // A game: loads the textures and builds the universe of `variant`
-    // (0 the Earth system, 1 the Jupiter system).
-    World(bool lowDetail, int variant, Ship* ship);
+    // (0 the Earth system, 1 the Jupiter system). With a seed, the random
+    // generator starts from it once the prototypes exist (the first game of
+    // a run builds them, and they draw numbers too), so the same seed makes
+    // the same universe whichever game of the run it is.
+    World(bool lowDetail, int variant, Ship* ship, std::optional<unsigned> seed = std::nullopt);
     // An empty world without textures or universe, for code that fills it
     // itself (the tests do).
     explicit World(Ship* ship);

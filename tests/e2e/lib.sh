@@ -107,8 +107,12 @@ start_game() {
   wait_for_window launch_game
 }
 
+# Every game a test starts has the universe of E2E_SEED (set it before
+# start_game to choose another), so a test finds the same scene on every run
+# and a failure can be replayed with `quox --seed`.
+E2E_SEED=${E2E_SEED:-1}
 launch_game() {
-  (cd "$E2E_GAME" && exec ./quox >"$E2E_LOG" 2>"$E2E_ERR") &
+  (cd "$E2E_GAME" && QUOX_SEED="$E2E_SEED" exec ./quox >"$E2E_LOG" 2>"$E2E_ERR") &
   E2E_PID=$!
   E2E_STARTED=$(now_us)
 }

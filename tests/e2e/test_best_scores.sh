@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The best scores: a game lost with a known score (0: the ship only crashes
 # into the Earth) takes its place in a table of nine, is marked on the
-# game-over screen, is written to the table beside the game and shows on the
-# title pages of the next run. Then a read-only data folder: one line, the
+# game-over screen, is written to the table beside the game (as a replay:
+# its universe came from the test's seed) and shows on the title pages of
+# the next run. Then a read-only data folder: one line, the
 # table in memory, and the game plays on.
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -51,6 +52,7 @@ wait_for_line '^bitmap ppm/gameover\.ppm'
 check "the Earth game starts" start_universe e
 settle
 marked_before=$(row_text "$(screenshot flying)" $GAME_OVER_ROW_TOP $GAME_OVER_ROW_STEP 9 '#ffff00')
+day_before=$(date -u +%Y-%m-%d)
 check "the ship crashes into the Earth: game over" lose_game game_over
 shot="$E2E_SHOT"
 # The game-over screen is drawn before the table is: look at a frame drawn
@@ -61,7 +63,8 @@ wait_for_ticks 3; shot=$(screenshot game_over_table)
 check "the table file has the nine old games and the new one, in order" bash -c '
   diff <(grep -v "^#" "$1/scores") <(printf "quox-scores 1\n%s\n" "$(head -n8 <<<"$2")"; grep "^0 Earth " "$1/scores"; tail -n1 <<<"$2")
 ' _ "$E2E_GAME" "$OLD_GAMES"
-check "the new game is dated today, in UTC" grep -q "^0 Earth $(date -u +%Y-%m-%d)T[0-9:]*Z$" "$E2E_GAME/scores"
+check "the new game is dated today, in UTC, and a replay" \
+  grep -Eq "^0 Earth ($day_before|$(date -u +%Y-%m-%d))T[0-9:]{8}Z replay$" "$E2E_GAME/scores"
 check "the game-over picture still shows" shows_game_over "$shot"
 check "ten rows in the game-over table" [ "$(rows_with_text "$shot" $GAME_OVER_ROW_TOP $GAME_OVER_ROW_STEP)" = 10 ]
 check "the ninth row, the new game, is marked in yellow" \

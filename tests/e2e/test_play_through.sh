@@ -153,11 +153,15 @@ check "the right button targets the Earth under the crosshair" shot_until 20 pic
 xdotool mouseup 3
 
 # The Moon went round from (101.28, 0, 0) at about 0.001 radians a tick
-# (some 30 pixels of the view a second from here): turn toward it, onto what
-# the view shows, and fire at once.
+# (some 30 pixels of the view a second from here). The game is paused for the
+# aim and the launch: the ship still turns and fires, but the Moon stands
+# still, so a slow machine aims as well as a quick one. Turn toward it, onto
+# what the view shows, fire, and let the game go on.
 PX=300 PY=300
+xdotool key space
+ticks_pass 3
 ticks=$(count_lines '^tick$')
-read -r right up <<<"$(awk -v n="$((ticks + 40))" 'BEGIN { a = n * 10.39 / 100 / 101.28
+read -r right up <<<"$(awk -v n="$ticks" 'BEGIN { a = n * 10.39 / 100 / 101.28
   x = 101.28 * cos(a); y = 101.28 * sin(a); z = 29.25
   printf "%f %f\n", atan2(x, z) * 57.29578, atan2(y, sqrt(x * x + z * z)) * 57.29578 }')"
 xdotool key 3
@@ -183,6 +187,7 @@ fuel_before=$(fuel_width "$SHOT"); score_before=$(score_yellow "$SHOT")
 xdotool mousedown 1
 check "the photon torpedo costs fuel" shot_until 20 torpedo below fuel_width "$(plus "$fuel_before" -0.05)"
 xdotool mouseup 1
+xdotool key space
 red_label() { # PNG: pixels of the red points label over fresh debris
   convert "$1" -crop 600x480+0+0 +repage -alpha off -fx "(r>0.7 && g<0.25 && b<0.25) ? 1 : 0" -format "%[fx:mean*w*h]" info:
 }

@@ -9,13 +9,15 @@
 # 128 entities. Escape ends it with code 0.
 #
 #   QUOX_SOAK_MINUTES  minutes of play (default 1.5; ./soak.sh 60 for an hour)
-#   QUOX_SOAK_SEED     seed of the random play (default: from the clock)
+#   QUOX_SOAK_SEED     seed of the random play and of the game's universes
+#                      (default 4242; ./soak.sh picks one from the clock)
+MINUTES="${QUOX_SOAK_MINUTES:-1.5}"
+SEED="${QUOX_SOAK_SEED:-4242}"
+E2E_SEED=$SEED
 source "$(dirname "$0")/lib.sh" "$1"
 
-MINUTES="${QUOX_SOAK_MINUTES:-1.5}"
-SEED="${QUOX_SOAK_SEED:-$(( 10#$(date +%N) % 32768 ))}"
 RANDOM="$SEED"
-replay_hint() { echo "soak: seed $SEED (again: QUOX_SOAK_SEED=$SEED ./soak.sh $MINUTES)"; }
+replay_hint() { echo "soak: seed $SEED (again: ./soak.sh $MINUTES $SEED)"; }
 replay_hint
 
 SECONDS_TOTAL=$(awk -v m="$MINUTES" 'BEGIN { printf "%d", m * 60 }')
@@ -370,6 +372,21 @@ crash() {
   return 1
 }
 
+# The first game ends at once, before any random play has moved or broken
+# the central body: 'r' puts the ship inside it, a crash each time, until the
+# hull is gone. So a restart after game over and both systems are played in
+# every run, whatever chance does later.
+wreck_at_the_centre() {
+  local c i
+  for i in $(seq 1 12); do
+    key r
+    hold_ticks 40
+    c=$(fresh_census) || return 1
+    [ "$(census_field "$c" over)" = 1 ] && return 0
+  done
+  return 1
+}
+
 # ------------------------------------------------------------------- play
 
 start_game
@@ -378,44 +395,70 @@ move_to 300 300
 roll 2; SYSTEMS=(e j); FIRST=$R
 SYSTEM_NAMES=(Earth Jupiter)
 
-# A game ends in a crash the test brings about, or earlier by itself (the
-# aliens, or a collision at delay 0, say): then the next one starts.
-while :; do
-  system=$(((FIRST + GAMES) % 2))
+# The next game, in the other system than the last.
+new_game() {
+  local system=$(((FIRST + GAMES) % 2))
   # Each game starts at the first delay. The game keeps the last one, maybe
   # 0, where the first ticks could end the game before a key sent after its
   # start arrived: five '-' go with the key that starts it.
   start_universe "${SYSTEMS[$system]}" minus minus minus minus minus ||
     give_up "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"
   GAMES=$((GAMES + 1))
-  # Both systems played once: from here on memory must stay flat.
-  [ "$GAMES" -eq 3 ] && WARM=1
   set_delay 25 || give_up "game $GAMES did not take the first delay"
   checkpoint
+}
+
+# At game over: pages turn, the pointer and buttons change nothing.
+after_game_over() {
+  local i
+  for i in 1 2 3; do roll 796; move_to $((R + 2)) 300; key x; done
+  xdotool click 1
+}
+
+# Two scenes, then random play until the episode's time is up or the game
+# is over by itself (the aliens, or a collision at delay 0, say).
+play_episode() {
   next_scene
   next_scene
   checkpoint
-  roll "$EPISODE_SPAN"; episode_end=$(( $(date +%s) + EPISODE_MIN + R ))
-  last_check=$(date +%s)
+  # The first game of the second system has been played for a while: from
+  # here on memory must stay flat.
+  [ "$GAMES" -ge 2 ] && WARM=1
+  roll "$EPISODE_SPAN"; local episode_end=$(( $(date +%s) + EPISODE_MIN + R ))
+  local last_check; last_check=$(date +%s)
   while [ "$OVER" = 0 ] && [ "$(date +%s)" -lt "$episode_end" ] && [ "$(elapsed)" -lt "$SECONDS_TOTAL" ]; do
     random_action
     player_pace 20 230
     if [ $(( $(date +%s) - last_check )) -ge 20 ]; then checkpoint; last_check=$(date +%s); fi
   done
   [ "$OVER" = 1 ] || checkpoint
-  [ "$(elapsed)" -ge "$SECONDS_TOTAL" ] && [ "$GAMES" -ge 3 ] && break
-  if [ "$OVER" = 1 ]; then
-    pass "game $GAMES was over by itself after $(elapsed) s"
-  else
-    crash || give_up "the ship did not crash in game $GAMES"
-    pass "game $GAMES ends in a crash after $(elapsed) s"
-  fi
-  # At game over: pages turn, the pointer and buttons change nothing.
-  for i in 1 2 3; do roll 796; move_to $((R + 2)) 300; key x; done
-  xdotool click 1
+}
+
+new_game
+wreck_at_the_centre || give_up "'r' did not wreck the ship in the first game"
+pass "game 1 ends in crashes at the centre after $(elapsed) s"
+after_game_over
+# Each later game ends when the test brings a crash about or by itself; a
+# game the crash cannot end (the random play may have thrown the bodies far
+# away or broken them) goes on, which is as good a soak.
+while :; do
+  new_game
+  while :; do
+    play_episode
+    [ "$(elapsed)" -ge "$SECONDS_TOTAL" ] && break 2
+    if [ "$OVER" = 1 ]; then
+      pass "game $GAMES was over by itself after $(elapsed) s"
+      break
+    elif crash; then
+      pass "game $GAMES ends in a crash after $(elapsed) s"
+      break
+    fi
+    echo "soak: game $GAMES did not end in a crash after $(elapsed) s; it plays on"
+  done
+  after_game_over
 done
 
-check "both systems were played, with a restart after game over ($GAMES games)" [ "$GAMES" -ge 3 ]
+check "both systems were played, with a restart after game over ($GAMES games)" [ "$GAMES" -ge 2 ]
 check "the world never held more than its slots, all filled below its count" check_census
 check "census lines came all along ($CENSUS_LINES)" [ "$CENSUS_LINES" -ge "$SECONDS_TOTAL" ]
 check "the world never held more than its 128 entities (at most $MAX_SLOTS)" [ "$MAX_SLOTS" -le 128 ]

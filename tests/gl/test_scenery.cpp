@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "world/world.h"
 
 #include "gl_frame.h"
+#include "shell/seed.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ void startGame(int variant, unsigned seed = 1)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_DEPTH_TEST);
     testing::internal::CaptureStdout();
-    std::srand(seed);
+    chooseSeed(seed);
     newGame(variant);
     testing::internal::GetCapturedStdout();
 }
@@ -225,6 +227,34 @@ void expectUniverse(int variant, int entities, int radarEntries, int colliderBas
 }
 
 }  // namespace
+
+// A game's universe is its seed's: the first game of a run, which builds the
+// prototypes (and draws numbers doing so), and any later one make the same
+// universe from the same seed, and another seed makes another. Kept first in
+// this file, so that its first game is the run's first.
+TEST(Scenery, TheSameSeedMakesTheSameUniverseInAnyGameOfTheRun)
+{
+    auto universe = [] {
+        std::vector<std::string> places;
+        for (int id = 0; id < world->entityCount; ++id) {
+            const Entity* e = world->entities[id];
+            Vector p = e->position();
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %.4f %.4f %.4f", e->name(), p[0], p[1], p[2]);
+            places.push_back(line);
+        }
+        return places;
+    };
+    ASSERT_FALSE(World::prototypesBuilt) << "another test started a game first";
+    startGame(0, 31136);
+    const std::vector<std::string> first = universe();
+    startGame(1, 9);
+    startGame(0, 31136);
+    EXPECT_EQ(universe(), first);
+    startGame(0, 31137);
+    EXPECT_NE(universe(), first);
+    releaseGame();
+}
 
 // Earth system: Earth 0, Moon 1, stars 2, plaid ball 3, flags 4-9,
 // billboards 10-15, cans 16-31, fuel pods 32-33, eggs 34-45, treasures

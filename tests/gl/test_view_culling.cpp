@@ -18,6 +18,7 @@
 #include "world/world.h"
 
 #include "gl_frame.h"
+#include "shell/seed.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void startGame(int variant)
     // The message line's time stands still.
     setTickCount(1000);
     testing::internal::CaptureStdout();
-    std::srand(5);
+    chooseSeed(5u);
     newGame(variant);
     testing::internal::GetCapturedStdout();
 }

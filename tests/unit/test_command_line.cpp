@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,54 @@ TEST(CommandLine, UsageNamesTheFoldersOfThisRun)
     EXPECT_NE(local.find("ppm/*.ppm in the working directory\n"), std::string::npos) << local;
     EXPECT_NE(local.find("*.voxels in the working directory\n"), std::string::npos) << local;
     EXPECT_NE(local.find("scores) in the working directory\n"), std::string::npos) << local;
+}
+
+// The seed comes from --seed, else from QUOX_SEED; a value that is not a
+// whole number in range stops the start with one line.
+TEST(CommandLine, Seed)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* variable;
+        StartAction action;
+        std::optional<unsigned> seed;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {{}, nullptr, StartAction::PLAY, std::nullopt, ""},
+        {{"--seed", "42"}, nullptr, StartAction::PLAY, 42u, ""},
+        {{"--seed", "0"}, nullptr, StartAction::PLAY, 0u, ""},
+        {{"--seed", "4294967295"}, nullptr, StartAction::PLAY, 4294967295u, ""},
+        {{"-display", ":3", "--seed", "7", "-sync"}, nullptr, StartAction::PLAY, 7u, ""},
+        {{}, "31136", StartAction::PLAY, 31136u, ""},
+        {{}, "", StartAction::PLAY, std::nullopt, ""},
+        {{"--seed", "5"}, "9", StartAction::PLAY, 5u, ""},
+        {{"--seed", "5"}, "junk", StartAction::PLAY, 5u, ""},
+        {{"--help"}, "junk", StartAction::HELP, std::nullopt, ""},
+        {{"--seed"}, nullptr, StartAction::BAD_ARGUMENTS, std::nullopt, "quox: option '--seed' needs a value"},
+        {{"--seed", "4294967296"}, nullptr, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '4294967296' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"--seed", "-1"}, nullptr, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '-1' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"--seed", "12x"}, nullptr, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '12x' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"--seed", "99999999999999999999"}, nullptr, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '99999999999999999999' is not a seed (a whole number from 0 to 4294967295)"},
+        {{}, " 3", StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: QUOX_SEED=' 3' is not a seed (a whole number from 0 to 4294967295)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "quox");
+        std::string line = c.variable ? std::string("QUOX_SEED=") + c.variable + " " : "";
+        for (const char* a : c.args)
+            line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        StartRequest request = readCommandLine(int(args.size()), args.data(), c.variable);
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_EQ(request.complaint, c.complaint);
+        if (c.action == StartAction::PLAY) {
+            EXPECT_EQ(request.seed, c.seed);
+        }
+    }
 }
