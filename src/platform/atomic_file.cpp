@@ -8,17 +8,13 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-std::string folderOf(const std::string& path)
+std::string folderOfFile(const std::string& path)
 {
     std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
-
-}  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path(std::move(path)), temporary(this->path + ".new")
 {
@@ -76,7 +72,7 @@ bool AtomicFile::commit()
     committed = true;
     // The rename itself lives in the folder: flushed too, the new name
     // survives a power cut. A folder that cannot be flushed still has it.
-    int folder = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = open(folderOfFile(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);

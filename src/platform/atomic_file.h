@@ -34,3 +34,6 @@ private:
     bool written = false;
     bool committed = false;
 };
+
+// The folder a file is in: "." for a bare name, "/" for one at the root.
+std::string folderOfFile(const std::string& path);

@@ -16,15 +16,6 @@
 
 namespace {
 
-// "" for a bare name: the working directory.
-std::string folderOf(const std::string& path)
-{
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The lock is on the folder, not on the table: the table is replaced by a
 // rename, and a lock on the file replaced would no longer exclude anyone.
 // Locking the folder leaves no lock file behind either.
@@ -32,7 +23,7 @@ class FolderLock {
 public:
     explicit FolderLock(const std::string& folder)
     {
-        fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             error = errno;
             return;
@@ -175,7 +166,7 @@ const ScoreTable& ScoreFile::load()
     ScoreTable table;
     {
         // No folder yet means no table yet: nothing to lock, nothing made.
-        FolderLock lock(folderOf(file));
+        FolderLock lock(folderOfFile(file));
         if (!readForUpdate(table))
             table = ScoreTable();
     }
@@ -188,8 +179,8 @@ const ScoreTable& ScoreFile::load()
 int ScoreFile::record(const ScoreEntry& entry)
 {
     unsaved.push_back(entry);
-    std::string folder = folderOf(file);
-    if (!folder.empty())
+    std::string folder = folderOfFile(file);
+    if (folder != ".")
         makeFolders(folder);
 
     ScoreTable table;

@@ -7,7 +7,6 @@
 
 #include <GL/freeglut.h>
 
-#include <ctime>
 #include <string>
 
 namespace {
@@ -74,16 +73,6 @@ void text(const std::string& s, int x, int y, Colour c, bool rightAligned = fals
     drawBitmapText(s.c_str());
 }
 
-std::string localTime(std::int64_t when)
-{
-    std::time_t t = std::time_t(when);
-    std::tm parts{};
-    char buffer[32] = "";
-    if (localtime_r(&t, &parts))
-        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &parts);
-    return buffer;
-}
-
 // The heading row at baseline y, then a row every `spacing` pixels. A table
 // with a title above it heads its score column as such.
 void drawTable(const ScoreTable& table, int marked, int left, int y, int spacing, bool titled)
@@ -104,7 +93,7 @@ void drawTable(const ScoreTable& table, int marked, int left, int y, int spacing
         text(std::to_string(i + 1) + ".", left + RANK_RIGHT, row, colour, true);
         text(std::to_string(game.score), left + SCORE_RIGHT, row, colour, true);
         text(systemName(game.system), left + SYSTEM_LEFT, row, colour);
-        text(localTime(game.when), left + PLAYED_LEFT, row, colour);
+        text(timeText(game.when, "%Y-%m-%d %H:%M", true), left + PLAYED_LEFT, row, colour);
         if (game.replay)
             text("replay", left + REPLAY_LEFT, row, NOTE);
         if (int(i) == marked)

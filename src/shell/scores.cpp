@@ -164,14 +164,19 @@ ScoreParse parseScores(const std::string& text)
     return result;
 }
 
-std::string utcStamp(std::int64_t when)
+std::string timeText(std::int64_t when, const char* format, bool local)
 {
     std::time_t t = std::time_t(when);
     std::tm parts{};
-    char buffer[32] = "";
-    if (gmtime_r(&t, &parts))
-        std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    char buffer[64] = "";
+    if (local ? localtime_r(&t, &parts) : gmtime_r(&t, &parts))
+        std::strftime(buffer, sizeof buffer, format, &parts);
     return buffer;
+}
+
+std::string utcStamp(std::int64_t when)
+{
+    return timeText(when, "%Y-%m-%dT%H:%M:%SZ", false);
 }
 
 bool parseUtcStamp(const std::string& text, std::int64_t& when)

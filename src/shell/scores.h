@@ -70,6 +70,9 @@ struct ScoreParse {
 
 ScoreParse parseScores(const std::string& text);
 
+// A moment in strftime's format, in local time or UTC.
+std::string timeText(std::int64_t when, const char* format, bool local);
+
 // "2024-05-01T14:03:22Z" and back; parsing gives false for anything else,
 // impossible dates included.
 std::string utcStamp(std::int64_t when);
