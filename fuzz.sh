@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes the game's file readers with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer: the picture reader (ppm) and the voxel-cache
-# reader (voxel_map). Not part of ./test.sh; run it when the readers change.
+# UndefinedBehaviorSanitizer: the picture reader (ppm), the voxel-cache
+# reader (voxel_map) and the best-scores reader (scores). Not part of
+# ./test.sh; run it when the readers change.
 #
 #   ./fuzz.sh [SECONDS] [TARGET...]    SECONDS per target, default 120;
-#                                      targets: ppm voxel_map (default both)
+#                                      targets: ppm voxel_map scores (default all)
 #
 # Builds with clang into build/fuzz, starts from the seed files the picture
 # generator makes (quoxpics --fuzz-seeds) plus what earlier runs found
@@ -17,7 +18,7 @@ root="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-120}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map)
+[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map scores)
 
 source "$root/tools/prepare.sh"
 QUOX_PACKAGES+=(clang)
@@ -32,6 +33,14 @@ cmake --build "$out" --parallel "$(nproc)" --target quoxpics $(printf 'fuzz_%s '
 
 rm -rf "$out/seeds"
 "$out/tools/quoxpics" --fuzz-seeds "$out/seeds"
+# The scores tables to start from: a full one, one with every kind of line.
+mkdir -p "$out/seeds/scores"
+{
+  printf '# Quox best scores\nquox-scores 1\n'
+  for i in 9 8 7 6 5 4 3 2 1 0; do printf '%d Earth 2024-05-0%dT14:03:22Z\n' $((i * 1250)) $((i % 9 + 1)); done
+} >"$out/seeds/scores/full"
+printf '# mine\n\nquox-scores 1\n-2147483648 Jupiter 1970-01-01T00:00:00Z replay\n2147483647 Earth 9999-12-31T23:59:59Z\n' \
+  >"$out/seeds/scores/edges"
 # Each input goes through a file; on a RAM disk that costs microseconds.
 scratch_parent=/dev/shm
 [ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
@@ -43,7 +52,8 @@ for target in "${targets[@]}"; do
   case "$target" in
     ppm) seeds="$out/seeds/ppm"; options=(-max_len=4096 "-dict=$root/tests/fuzz/ppm.dict") ;;
     voxel_map) seeds="$out/seeds/voxels"; options=(-max_len=1700) ;;
-    *) echo "fuzz.sh: no target $target (ppm, voxel_map)" >&2; exit 2 ;;
+    scores) seeds="$out/seeds/scores"; options=(-max_len=4200) ;;
+    *) echo "fuzz.sh: no target $target (ppm, voxel_map, scores)" >&2; exit 2 ;;
   esac
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"

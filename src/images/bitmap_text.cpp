@@ -119,6 +119,14 @@ bool plain(const char* text)
 
 }  // namespace
 
+int bitmapTextWidth(const char* text)
+{
+    int width = 0;
+    for (const char* c = text; c && *c; ++c)
+        width += glutBitmapWidth(FONT, static_cast<unsigned char>(*c));
+    return width;
+}
+
 void drawBitmapText(const char* text)
 {
     if (!text || !*text)

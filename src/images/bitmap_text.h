@@ -12,5 +12,9 @@
 // (which would texture bitmaps too), go the plain way.
 void drawBitmapText(const char* text);
 
+// How far drawBitmapText(text) moves the raster position, in pixels: for
+// lining up columns and right-aligning numbers.
+int bitmapTextWidth(const char* text);
+
 // Releases the font texture (the next drawBitmapText captures it again).
 void releaseBitmapText();

@@ -58,8 +58,20 @@ const char* homeFolder()
     return entry ? entry->pw_dir : nullptr;
 }
 
-// Like mkdir -p, private to the user as the XDG rules ask. Failures show
-// later, when the file itself cannot be written.
+// A relative XDG base folder is invalid and is ignored, as the XDG rules
+// say; then the fallback under the home folder, if there is a home.
+std::string xdgFolder(const char* xdgValue, const char* home, const char* underHome)
+{
+    if (xdgValue && xdgValue[0] == '/')
+        return withoutTrailingSlashes(xdgValue) + "/quox";
+    if (home && *home)
+        return withoutTrailingSlashes(home) + underHome + "/quox";
+    // With no home at all the working directory is the one place left.
+    return std::string();
+}
+
+}  // namespace
+
 void makeFolders(const std::string& path)
 {
     for (std::string::size_type slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
@@ -71,10 +83,8 @@ void makeFolders(const std::string& path)
     }
 }
 
-}  // namespace
-
 DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& program, const char* xdgCacheHome,
-                            const char* home)
+                            const char* xdgDataHome, const char* home)
 {
     DataPlaces places;
     if (picturesInWorkingDir)
@@ -82,12 +92,8 @@ DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& progra
 
     places.pictureDir = program.empty() ? std::string(QUOX_INSTALL_DATADIR)
                                         : parentOf(parentOf(program)) + "/share/quox";
-    // A relative XDG_CACHE_HOME is invalid and is ignored, as the XDG rules say.
-    if (xdgCacheHome && xdgCacheHome[0] == '/')
-        places.cacheDir = withoutTrailingSlashes(xdgCacheHome) + "/quox";
-    else if (home && *home)
-        places.cacheDir = withoutTrailingSlashes(home) + "/.cache/quox";
-    // With no home at all the working directory is the one place left.
+    places.cacheDir = xdgFolder(xdgCacheHome, home, "/.cache");
+    places.dataDir = xdgFolder(xdgDataHome, home, "/.local/share");
     return places;
 }
 
@@ -96,7 +102,8 @@ DataPlaces currentDataPlaces()
     bool local = isDirectory("instrux") || isDirectory("ppm");
     if (local)
         return DataPlaces();
-    return chooseDataPlaces(false, programPath(), std::getenv("XDG_CACHE_HOME"), homeFolder());
+    return chooseDataPlaces(false, programPath(), std::getenv("XDG_CACHE_HOME"), std::getenv("XDG_DATA_HOME"),
+                            homeFolder());
 }
 
 std::string picturePath(const std::string& name)
@@ -119,4 +126,10 @@ std::string cachePath(const std::string& name)
     if (!dir.empty())
         makeFolders(dir);
     return join(dir, name);
+}
+
+const std::string& scoresPath()
+{
+    static const std::string path = join(currentDataPlaces().dataDir, "scores");
+    return path;
 }

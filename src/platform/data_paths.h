@@ -1,27 +1,30 @@
 #pragma once
 #include <string>
 
-// Where the game reads its pictures and keeps its caches.
+// Where the game reads its pictures and keeps its caches and best scores.
 //
 // Run from the build folder (the working directory holds instrux/ or ppm/),
-// both are the working directory, as they always were: names are used as
+// all are the working directory, as they always were: names are used as
 // given. Installed, that is started anywhere else, the pictures come from the
 // share folder beside the program's folder: <prefix>/share/quox for
 // <prefix>/bin/quox, as `cmake --install` puts it, and for <prefix>/games/quox,
 // as the Debian package does. The caches go to $XDG_CACHE_HOME/quox, or
-// ~/.cache/quox when that is unset. So the game only looks elsewhere where it could not have loaded a
-// single picture before.
+// ~/.cache/quox when that is unset, and the best scores, which are worth
+// keeping unlike the caches, to $XDG_DATA_HOME/quox, or ~/.local/share/quox.
+// So the game only looks elsewhere where it could not have loaded a single
+// picture before.
 
 struct DataPlaces {
     std::string pictureDir;  // empty: the working directory
     std::string cacheDir;    // empty: the working directory
+    std::string dataDir;     // empty: the working directory
 };
 
 // The choice itself, from the facts of one run, so tests can give any.
 // programPath is the program's own absolute path (empty when unknown);
-// xdgCacheHome and home may be null.
+// xdgCacheHome, xdgDataHome and home may be null.
 DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& programPath, const char* xdgCacheHome,
-                            const char* home);
+                            const char* xdgDataHome, const char* home);
 
 // The choice for this process: working directory, /proc/self/exe and the
 // environment, looked at on every call.
@@ -39,3 +42,13 @@ std::string soundPath(const std::string& name);
 // the folders above it, when missing. Absolute names are returned as they
 // are, so a path already resolved stays put.
 std::string cachePath(const std::string& name);
+
+// Full path of the best-scores table, decided on the first call and kept for
+// the run: a game that changed folder or environment on the way must still
+// write the table it read. The folder is not made here; the writer makes it
+// when it first has something to keep.
+const std::string& scoresPath();
+
+// Like mkdir -p, private to the user as the XDG rules ask. Failures show
+// later, when a file in it cannot be written.
+void makeFolders(const std::string& path);

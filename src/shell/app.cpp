@@ -10,6 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
 #include "world/world.h"
@@ -89,6 +90,8 @@ int runQuox(int argc, char** argv)
     chooseSeed(request.seed);
     startQuox(argc, argv);
     openSound(request.muted);
+    bestScores = new ScoreFile(scoresPath());
+    bestScores->load();
     glutMainLoop();
     quit();
 }
@@ -111,5 +114,7 @@ void quit()
     delete messageLine;
     messageLine = nullptr;
     releasePictures();
+    delete bestScores;
+    bestScores = nullptr;
     std::exit(0);
 }

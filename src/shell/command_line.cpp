@@ -116,7 +116,8 @@ std::string usageText(const DataPlaces& places)
            "  --version      show the version and exit\n"
            "  --seed N       play the universe of seed N (0 to 4294967295) in every game;\n"
            "                 each game prints its seed when it starts (\"seed N\"), so any\n"
-           "                 game can be played again. QUOX_SEED=N does the same.\n"
+           "                 game can be played again. QUOX_SEED=N does the same. Such\n"
+           "                 games are marked as replays in the best scores.\n"
            "  --mute         start with the sound off ('m' turns it on)\n"
            "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
            "\n"
@@ -124,9 +125,11 @@ std::string usageText(const DataPlaces& places)
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"
            "  reads   sounds/*.flac in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
+           "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
            "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
            "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"
-           "program and keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox).\n";
+           "program, keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox) and\n"
+           "its best scores in $XDG_DATA_HOME/quox (else ~/.local/share/quox).\n";
 }
 
 std::string versionText()

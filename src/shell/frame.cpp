@@ -6,6 +6,8 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/mouse_state.h"
+#include "shell/score_file.h"
+#include "shell/score_view.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"
@@ -165,12 +167,17 @@ void drawScene(bool picking, int part)
     if (picking)
         return;
     if (!gameRunning || helpShown) {
-        Bitmap* page = instructionPages[helpPage];
-        if (page)
-            page->drawAt(-1, -1);
+        if (helpPage == SCORES_PAGE) {
+            if (bestScores)
+                drawScoresPage(bestScores->table(), instructionPages[0]);
+        } else if (helpPage >= 0 && helpPage < INSTRUCTION_PAGE_COUNT && instructionPages[helpPage]) {
+            instructionPages[helpPage]->drawAt(-1, -1);
+        }
     }
     if (gameOver && !helpShown && gameOverPicture)
         gameOverPicture->drawAt(-0.5f, 0);
+    if (gameOver && !helpShown && bestScores)
+        drawGameOverScores(bestScores->table(), newScorePlace);
 }
 
 void advanceFrame()

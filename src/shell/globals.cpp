@@ -20,6 +20,10 @@ Ship* ship = nullptr;
 World* world = nullptr;
 Radar* radar = nullptr;
 
+ScoreFile* bestScores = nullptr;
+int newScorePlace = -1;
+int gameVariant = 0;
+
 int weapon = 0;
 bool gameRunning = false;
 bool gameOver = false;

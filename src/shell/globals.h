@@ -10,6 +10,7 @@ class Entity;
 class MessageLine;
 class MouseState;
 class Radar;
+class ScoreFile;
 class Ship;
 class World;
 
@@ -20,6 +21,9 @@ class World;
 enum Weapon { PARTICLE_BEAM = 1, PHOTON_TORPEDO = 2, TRACTOR_BEAM = 3 };
 
 constexpr int INSTRUCTION_PAGE_COUNT = 5;
+// helpPage of the best scores' own title page, shown after the first page
+// once the table holds a game.
+constexpr int SCORES_PAGE = -1;
 extern const char* const instructionFiles[INSTRUCTION_PAGE_COUNT];
 extern const char* const gameOverFile;
 
@@ -36,6 +40,12 @@ extern MouseState* mouse;
 extern Ship* ship;
 extern World* world;
 extern Radar* radar;
+
+// The best scores, kept by the game proper only: tests and benchmarks that
+// play games leave it null and write no table.
+extern ScoreFile* bestScores;
+extern int newScorePlace;    // the place the last game took in the table, -1 for none
+extern int gameVariant;      // 0 Earth, 1 Jupiter
 
 extern int weapon;
 extern bool gameRunning;

@@ -8,6 +8,7 @@
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
 #include "shell/pacing.h"
+#include "shell/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
 #include "ship/picker.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -83,7 +85,7 @@ void titleKey(unsigned char key)
         startGame(key == 'e' ? 0 : 1);
         return;
     }
-    helpPage = (helpPage + 1) % INSTRUCTION_PAGE_COUNT;
+    helpPage = nextTitlePage(helpPage, bestScores && !bestScores->table().empty());
     display();
 }
 
@@ -172,8 +174,24 @@ void playKey(unsigned char key)
     }
 }
 
+// The game goes into the best scores, before anything else can change its
+// score.
+void keepScore()
+{
+    newScorePlace = -1;
+    if (!bestScores)
+        return;
+    ScoreEntry entry;
+    entry.score = ship->score;
+    entry.system = gameVariant == 0 ? StarSystem::EARTH : StarSystem::JUPITER;
+    entry.when = std::int64_t(std::time(nullptr));
+    entry.replay = seedWasChosen();
+    newScorePlace = bestScores->record(entry);
+}
+
 void gameOverBegins()
 {
+    keepScore();
     replaceMessageLine(-0.4f, -0.3f, 0, "<j>,<e> play again - <esc> quit");
     ship->setSpeed(0.0f);
 }
@@ -264,6 +282,7 @@ void newGame(int variant)
     ship = new Ship();
     weapon = PARTICLE_BEAM;
     flyToStartPose();
+    gameVariant = variant;
     unsigned seed = nextGameSeed();
     std::printf("seed %u\n", seed);
     world = new World(true, variant, ship, seed);
@@ -276,6 +295,15 @@ void newGame(int variant)
     gameOver = false;
     gameRunning = true;
     restartTickSchedule();
+}
+
+int nextTitlePage(int page, bool scoresToShow)
+{
+    if (page == 0 && scoresToShow)
+        return SCORES_PAGE;
+    if (page == SCORES_PAGE)
+        return 1;
+    return (page + 1) % INSTRUCTION_PAGE_COUNT;
 }
 
 void releaseGame()

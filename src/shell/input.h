@@ -10,6 +10,10 @@ void mouseMotion(int x, int y);
 void newGame(int variant);   // 0: Earth system, 1: Jupiter system
 void releaseGame();          // deletes the current game's objects, each once
 
+// The title page after `page`: the instruction pages in turn, round to the
+// first, with the best scores' page after the first when there are scores.
+int nextTitlePage(int page, bool scoresToShow);
+
 // Button actions, served once per tick while a button is held.
 void fireParticleBeam();
 int pickAtPointer();        // name under the pointer (an entity id in the main view), or -1

@@ -50,13 +50,15 @@ TEST(CommandLine, Arguments)
 
 TEST(CommandLine, UsageNamesTheFoldersOfThisRun)
 {
-    std::string installed = usageText({"/opt/q/share/quox", "/home/p/.cache/quox"});
+    std::string installed = usageText({"/opt/q/share/quox", "/home/p/.cache/quox", "/home/p/.local/share/quox"});
     EXPECT_NE(installed.find("ppm/*.ppm in /opt/q/share/quox\n"), std::string::npos) << installed;
     EXPECT_NE(installed.find("*.voxels in /home/p/.cache/quox\n"), std::string::npos) << installed;
+    EXPECT_NE(installed.find("scores) in /home/p/.local/share/quox\n"), std::string::npos) << installed;
 
     std::string local = usageText({});
     EXPECT_NE(local.find("ppm/*.ppm in the working directory\n"), std::string::npos) << local;
     EXPECT_NE(local.find("*.voxels in the working directory\n"), std::string::npos) << local;
+    EXPECT_NE(local.find("scores) in the working directory\n"), std::string::npos) << local;
 }
 
 // The seed comes from --seed, else from QUOX_SEED; a value that is not a

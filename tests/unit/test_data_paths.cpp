@@ -17,36 +17,44 @@ TEST(DataPaths, ChoiceFromTheFactsOfARun)
         const char* what;
         bool picturesHere;
         const char* program;
-        const char* xdg;
+        const char* xdgCache;
+        const char* xdgData;
         const char* home;
         const char* pictureDir;
         const char* cacheDir;
+        const char* dataDir;
     };
     const Case cases[] = {
-        {"run from the build folder", true, "/work/build/quox", "/c", "/home/p", "", ""},
-        {"installed, XDG cache", false, "/usr/bin/quox", "/c", "/home/p", "/usr/share/quox", "/c/quox"},
-        {"any prefix", false, "/opt/q/bin/quox", "/c", "/home/p", "/opt/q/share/quox", "/c/quox"},
-        {"Debian's games folder", false, "/usr/games/quox", "/c", "/home/p", "/usr/share/quox", "/c/quox"},
-        {"games folder of any prefix", false, "/usr/local/games/quox", "/c", "/home/p", "/usr/local/share/quox",
-         "/c/quox"},
-        {"trailing slashes", false, "/usr/bin/quox", "/c//", "/home/p/", "/usr/share/quox", "/c/quox"},
-        {"no XDG cache", false, "/usr/bin/quox", nullptr, "/home/p", "/usr/share/quox", "/home/p/.cache/quox"},
-        {"empty XDG cache", false, "/usr/bin/quox", "", "/home/p", "/usr/share/quox", "/home/p/.cache/quox"},
-        {"relative XDG cache is ignored", false, "/usr/bin/quox", "cache", "/home/p", "/usr/share/quox",
-         "/home/p/.cache/quox"},
-        {"no home at all", false, "/usr/bin/quox", nullptr, nullptr, "/usr/share/quox", ""},
+        {"run from the build folder", true, "/work/build/quox", "/c", "/d", "/home/p", "", "", ""},
+        {"installed, XDG folders", false, "/usr/bin/quox", "/c", "/d", "/home/p", "/usr/share/quox", "/c/quox",
+         "/d/quox"},
+        {"any prefix", false, "/opt/q/bin/quox", "/c", "/d", "/home/p", "/opt/q/share/quox", "/c/quox", "/d/quox"},
+        {"Debian's games folder", false, "/usr/games/quox", "/c", "/d", "/home/p", "/usr/share/quox", "/c/quox",
+         "/d/quox"},
+        {"games folder of any prefix", false, "/usr/local/games/quox", "/c", "/d", "/home/p",
+         "/usr/local/share/quox", "/c/quox", "/d/quox"},
+        {"trailing slashes", false, "/usr/bin/quox", "/c//", "/d/", "/home/p/", "/usr/share/quox", "/c/quox",
+         "/d/quox"},
+        {"no XDG folders", false, "/usr/bin/quox", nullptr, nullptr, "/home/p", "/usr/share/quox",
+         "/home/p/.cache/quox", "/home/p/.local/share/quox"},
+        {"empty XDG folders", false, "/usr/bin/quox", "", "", "/home/p", "/usr/share/quox", "/home/p/.cache/quox",
+         "/home/p/.local/share/quox"},
+        {"relative XDG folders are ignored", false, "/usr/bin/quox", "cache", "data", "/home/p", "/usr/share/quox",
+         "/home/p/.cache/quox", "/home/p/.local/share/quox"},
+        {"no home at all", false, "/usr/bin/quox", nullptr, nullptr, nullptr, "/usr/share/quox", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DataPlaces places = chooseDataPlaces(c.picturesHere, c.program, c.xdg, c.home);
+        DataPlaces places = chooseDataPlaces(c.picturesHere, c.program, c.xdgCache, c.xdgData, c.home);
         EXPECT_EQ(places.pictureDir, c.pictureDir);
         EXPECT_EQ(places.cacheDir, c.cacheDir);
+        EXPECT_EQ(places.dataDir, c.dataDir);
     }
 }
 
 TEST(DataPaths, UnknownProgramPathFallsBackToTheBuiltInShareFolder)
 {
-    DataPlaces places = chooseDataPlaces(false, "", "/c", "/home/p");
+    DataPlaces places = chooseDataPlaces(false, "", "/c", "/d", "/home/p");
     ASSERT_FALSE(places.pictureDir.empty());
     EXPECT_EQ(places.pictureDir[0], '/');
     EXPECT_EQ(fs::path(places.pictureDir).filename(), "quox");

@@ -5,6 +5,7 @@
 //
 //   quoxman OUTPUT     (written atomically: OUTPUT.tmp, then renamed)
 
+#include "platform/atomic_file.h"
 #include "platform/data_paths.h"
 #include "shell/command_line.h"
 
@@ -135,21 +136,6 @@ std::string manualPage(const std::string& usage, const std::string& version)
     return page;
 }
 
-bool writeAtomically(const std::string& path, const std::string& text)
-{
-    std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -159,8 +145,9 @@ int main(int argc, char** argv)
         return 2;
     }
     // The places as an installed game finds them, said for any prefix.
-    DataPlaces places{"<prefix>/share/quox", "$XDG_CACHE_HOME/quox"};
-    if (!writeAtomically(argv[1], manualPage(usageText(places), versionText()))) {
+    DataPlaces places{"<prefix>/share/quox", "$XDG_CACHE_HOME/quox", "$XDG_DATA_HOME/quox"};
+    AtomicFile page(argv[1]);
+    if (!page.write(manualPage(usageText(places), versionText())) || !page.commit()) {
         std::fprintf(stderr, "quoxman: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,11 @@
+#pragma once
+
+class Bitmap;
+class ScoreTable;
+
+// The best scores on screen, in the game's bitmap text over a dark panel,
+// in the main view: on the game-over screen under the picture, with the
+// game just ended marked, and on a title page of their own over the first
+// page dimmed. `marked` is the index of the game to mark, -1 for none.
+void drawGameOverScores(const ScoreTable& table, int marked);
+void drawScoresPage(const ScoreTable& table, const Bitmap* backdrop);
