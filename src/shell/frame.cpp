@@ -43,18 +43,31 @@ static void useViewport(int index)
     glViewport(v.x, v.y, v.width, v.height);
 }
 
-// The blue line from just below the ship to the held entity. The entity is
-// pulled once per displayed frame, after the beam's end has been taken.
-static void drawTractorBeam()
+// The held entity is pulled once per shown frame, like every other effect
+// that moves with the frames; a picking pass or a redraw the window asks for
+// pulls nothing.
+static void pullWithTheTractorBeam()
 {
+    if (!tractorOn)
+        return;
     if (!world->holds(tractorEntity, tractorSerial)) {
         // Picked up or destroyed: let go, whatever has taken its id since.
         releaseTractor();
         return;
     }
+    world->tractor(world->indexOf(tractorEntity));
+    tractorPoint = tractorEntity->position();
+}
+
+// The blue line from just below the ship to the held entity.
+static void drawTractorBeam()
+{
+    if (!world->holds(tractorEntity, tractorSerial)) {
+        releaseTractor();
+        return;
+    }
     Vector start = ship->beamOrigin();
     tractorPoint = tractorEntity->position();
-    world->tractor(world->indexOf(tractorEntity));
 
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
@@ -182,8 +195,10 @@ void drawScene(bool picking, int part)
 
 void advanceFrame()
 {
-    if (gameRunning && world)
-        world->advanceFrame();
+    if (!gameRunning || !world)
+        return;
+    world->advanceFrame();
+    pullWithTheTractorBeam();
 }
 
 void display()

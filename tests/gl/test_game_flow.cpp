@@ -196,7 +196,10 @@ TEST(GameFlow, TheTractorBeamLetsGoOfWhatLeftTheWorld)
         Entity* earth = world->entities[0];
         const Vector start = earth->position();
         drawFrame();
-        ASSERT_NEAR((earth->position() - start).length(), 2.2f, 1e-3f) << "the beam pulls what it holds";
+        ASSERT_EQ((earth->position() - start).length(), 0.0f) << "a redraw alone pulls nothing";
+        advanceFrame();
+        drawFrame();
+        ASSERT_NEAR((earth->position() - start).length(), 2.2f, 1e-3f) << "a shown frame pulls what the beam holds";
 
         if (how == MOVED_INTO_THE_GAP) {
             world->removeEntity(0);
@@ -209,6 +212,7 @@ TEST(GameFlow, TheTractorBeamLetsGoOfWhatLeftTheWorld)
         Entity* newcomer = world->entities[0];
         ASSERT_NE(newcomer, nullptr);
         const Vector before = newcomer->position();
+        advanceFrame();
         drawFrame();
         EXPECT_FALSE(tractorOn);
         EXPECT_EQ(world->tractorId, -1) << "no halo";
