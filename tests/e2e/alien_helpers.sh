@@ -1,50 +1,5 @@
-# Helpers for the aliens' end-to-end tests, sourced after lib.sh: the
-# radar's blips by colour, the hull gauge and the game delay.
-
-# The radar globe between its two captions, in window pixels.
-RADAR_X=600 RADAR_Y=420 RADAR_W=200 RADAR_H=160
-
-# Blips by colour: the spiky alien yellow, the spam bot red, an evil eye
-# purple, a conic pink and a hatched egg green. A blip lying on top of
-# another blends with it, so each is told by ranges of its red, green and
-# blue (percent): "low high" for each.
-declare -A BLIP_COLOUR=(
-  [SPIKY]='60 100 60 100 0 30'
-  [SPAMBOT]='60 100 0 25 0 25'
-  [EYE]='40 100 0 25 55 100'
-  [CONIC]='60 100 25 55 25 55'
-  [EGG]='0 20 45 85 8 30'
-)
-
-# colour_mask LOW_R HIGH_R LOW_G HIGH_G LOW_B HIGH_B: convert arguments that
-# turn the current image white where every channel lies in its range.
-colour_mask() {
-  local args=() channel lo hi
-  for channel in R G B; do
-    lo=$1 hi=$2
-    shift 2
-    [ "$lo" -gt 0 ] && args+=(\( -clone 0 -channel "$channel" -separate +channel -threshold "$lo%" \))
-    [ "$hi" -lt 100 ] && args+=(\( -clone 0 -channel "$channel" -separate +channel -threshold "$hi%" -negate \))
-  done
-  printf '%s\n' "${args[@]}" -delete 0 -evaluate-sequence min
-}
-
-# blip_patches PNG KIND: the blips of that kind on the radar, one line each:
-# "x y area", x and y in pixels from the middle of the radar. The scope's
-# lines may cut a blip; a small dilation joins the pieces again.
-blip_patches() {
-  local mask
-  mapfile -t mask < <(colour_mask ${BLIP_COLOUR[$2]})
-  convert "$1" -crop "${RADAR_W}x${RADAR_H}+$((RADAR_X + E2E_ORIGIN))+$((RADAR_Y + E2E_ORIGIN))" +repage \
-    -alpha off "${mask[@]}" -morphology Dilate Square:2 \
-    -define connected-components:verbose=true -define connected-components:area-threshold=10 \
-    -connected-components 8 null: 2>/dev/null |
-    awk -v cx=$((700 - RADAR_X)) -v cy=$((500 - RADAR_Y)) '$5 ~ /srgb\(255,255,255\)|graya?\(255/ {
-      split($3, c, ","); printf "%d %d %d\n", c[1] - cx, c[2] - cy, $4 }'
-}
-
-# blips PNG KIND: how many separate blips of that kind the radar shows.
-blips() { blip_patches "$1" "$2" | wc -l; }
+# Helpers for the aliens' end-to-end tests, sourced after lib.sh (which
+# finds the blips by colour): which blip 't' lit.
 
 # brightened_hue BEFORE AFTER: the hue of what the radar shows brighter in
 # AFTER than in BEFORE (a newly selected blip): cyan, grey, yellow, red,
@@ -66,13 +21,3 @@ brightened_hue() {
            else if (g == 1 && r < 0.3 && b < 0.5) print "green"
            else print "mixed" }'
 }
-
-# hull_width PNG: the lit share (0..1) of the hull gauge's bar.
-hull_width() {
-  convert "$1" -crop "98x3+$((671 + E2E_ORIGIN))+$((57 + E2E_ORIGIN))" +repage \
-    -colorspace Gray -threshold 20% -format "%[fx:mean]" info:
-}
-
-# set_delay MS: '+' lowers the game delay from its 25 ms by 5 ms a press.
-# At 5 ms the game ticks 200 times a second; at 0 as fast as it can.
-set_delay() { press_times $(((25 - $1) / 5)) plus; }

@@ -230,6 +230,49 @@ tick_gap_reached() {
   [ $(( $(now_us) - E2E_TICK_SEEN_AT )) -ge "$1" ]
 }
 
+# --- the game's state ---------------------------------------------------------
+
+# A test that exports QUOX_CENSUS=1 before start_game gets a census line every
+# tick, which says among other things whether the game is paused.
+# census_shows TEXT MARK: a census line after MARK shows TEXT ("paused 1").
+census_shows() { lines_after "$2" | grep -q "^census:.*$1"; }
+
+# toggle_pause 0|1: space, then waits for a census line saying the game is
+# paused (1) or running (0). Keys go without moving the pointer, which would
+# turn the ship.
+toggle_pause() {
+  local mark; mark=$(line_mark)
+  xdotool key space
+  wait_until "$E2E_LIMIT" census_shows "paused $1,"  "$mark"
+}
+
+# delay_keys MS FROM: the keys that take the game delay from FROM to MS, sent
+# in one burst where the pointer is. '+' lowers the delay by 5 a press (never
+# below 0) and prints nothing, '-' raises it by 5 and prints the new delay; so
+# a lower delay than FROM (but not 0) is reached by '+' to MS - 5 and one
+# '-', whose line says MS.
+delay_keys() {
+  local keys=() i
+  if [ "$1" -eq 0 ]; then
+    for ((i = 0; i < $2; i += 5)); do keys+=(plus); done
+  elif [ "$1" -le "$2" ]; then
+    for ((i = $1 - 5; i < $2; i += 5)); do keys+=(plus); done
+    keys+=(minus)
+  else
+    for ((i = $2; i < $1; i += 5)); do keys+=(minus); done
+  fi
+  xdotool key --delay 0 "${keys[@]}"
+}
+
+# set_delay MS [FROM]: sets the game delay to MS (a multiple of 5) from FROM
+# (default 25, the game's first) and, unless MS is 0, which prints nothing,
+# waits for the line saying MS.
+set_delay() {
+  local mark; mark=$(line_mark)
+  delay_keys "$1" "${2:-25}"
+  [ "$1" -eq 0 ] || wait_for_line "^Game Delay = $1\$" "$E2E_LIMIT" "$mark"
+}
+
 # --- input --------------------------------------------------------------------
 
 # Pointer over the window, given in window pixels (y from the top).
@@ -363,6 +406,11 @@ view_signature() {
   convert "$1" -crop "$(region 0 0 600 600)" +repage -fill black -draw "rectangle 0,${E2E_MESSAGE_ROWS% *} 599,${E2E_MESSAGE_ROWS#* }" -format "%#" info:
 }
 
+# view_is / view_differs PNG SIGNATURE: the main view (without the message
+# row) is, or is not, the one whose view_signature is SIGNATURE.
+view_is() { [ "$(view_signature "$1")" = "$2" ]; }
+view_differs() { ! view_is "$@"; }
+
 # wait_for_frame NAME SECONDS TEST [ARGS...]: takes screenshots as NAME until
 # `TEST PNG ARGS...` holds for one of them; E2E_SHOT is the last one taken.
 wait_for_frame() {
@@ -387,6 +435,16 @@ wait_for_frame_change() {
   wait_for_frame "$1" "${7:-$E2E_LIMIT}" region_differs "$2" "$3" "$4" "$5" "$6"
 }
 
+# hold_still: waits until the main view has held still for 30 ticks, as a
+# paused world does once the ship has finished a turn (turns are eased in
+# over some ticks; 30 ticks are 150 ms at delay 5, while a frame never waits
+# more than 100 ms). E2E_SHOT is then a frame of the still view.
+view_still() {
+  local before; before=$(view_signature "$(screenshot still)")
+  wait_for_ticks 30 && frame_holds still view_is "$before"
+}
+hold_still() { wait_until "$E2E_LIMIT" view_still; }
+
 # start_universe KEY [KEY...]: starts a game with 'e' or 'j' and waits for its
 # first tick. Keys after the first go in the same burst, taken in as soon as
 # the universe is built.
@@ -395,6 +453,76 @@ start_universe() {
   press "$@"
   wait_for_line '^[0-9]+ textures loaded\.$' 90 "$mark" && wait_for_line '^tick$' 90 "$mark"
 }
+
+# --- the panel and the radar ------------------------------------------------
+
+# gauge_fill PNG Y: the lit share 0..1 of the panel's gauge bar whose middle
+# row is Y (the bars are 100 pixels wide from x = 670).
+gauge_fill() {
+  convert "$1" -crop "96x4+$((672 + E2E_ORIGIN))+$(($2 - 2 + E2E_ORIGIN))" +repage \
+    -colorspace Gray -threshold 20% -format "%[fx:mean]" info:
+}
+hull_width() { gauge_fill "$1" 58; }
+speed_fill() { gauge_fill "$1" 95; }
+
+# fuel_width PNG: the run of the fuel gauge in its colours (green when full,
+# through yellow to red, blue never), 0..1.
+fuel_width() {
+  convert "$1" -crop "$(region 668 22 104 6)" +repage -fx "max(r, g) > 0.5 && b < 0.3" -format "%[fx:mean]" info:
+}
+
+# The radar globe between its two captions, in window pixels.
+RADAR_X=600 RADAR_Y=420 RADAR_W=200 RADAR_H=160
+
+# Blips by colour: the spiky alien yellow, the spam bot red, an evil eye
+# purple, a conic pink, a hatched egg green, and the selected fuel pod pure
+# white. A blip lying on top of another blends with it, so each is told by
+# ranges of its red, green and blue (percent): "low high" for each.
+declare -A BLIP_COLOUR=(
+  [SPIKY]='60 100 60 100 0 30'
+  [SPAMBOT]='60 100 0 25 0 25'
+  [EYE]='40 100 0 25 55 100'
+  [CONIC]='60 100 25 55 25 55'
+  [EGG]='0 20 45 85 8 30'
+  [SELECTED_POD]='97 100 97 100 97 100'
+)
+
+# colour_mask LOW_R HIGH_R LOW_G HIGH_G LOW_B HIGH_B: convert arguments that
+# turn the current image white where every channel lies in its range.
+colour_mask() {
+  local args=() channel lo hi
+  for channel in R G B; do
+    lo=$1 hi=$2
+    shift 2
+    [ "$lo" -gt 0 ] && args+=(\( -clone 0 -channel "$channel" -separate +channel -threshold "$lo%" \))
+    [ "$hi" -lt 100 ] && args+=(\( -clone 0 -channel "$channel" -separate +channel -threshold "$hi%" -negate \))
+  done
+  printf '%s\n' "${args[@]}" -delete 0 -evaluate-sequence min
+}
+
+# blip_patches PNG KIND: the blips of that kind on the radar, one line each:
+# "x y area", x and y in pixels from the middle of the radar (y down). The
+# scope's lines may cut a blip; a small dilation joins the pieces again. A
+# blip under a caption at the globe's rim is not seen.
+blip_patches() {
+  local mask
+  mapfile -t mask < <(colour_mask ${BLIP_COLOUR[$2]})
+  convert "$1" -crop "${RADAR_W}x${RADAR_H}+$((RADAR_X + E2E_ORIGIN))+$((RADAR_Y + E2E_ORIGIN))" +repage \
+    -alpha off "${mask[@]}" -morphology Dilate Square:2 \
+    -define connected-components:verbose=true -define connected-components:area-threshold=10 \
+    -connected-components 8 null: 2>/dev/null |
+    awk -v cx=$((700 - RADAR_X)) -v cy=$((500 - RADAR_Y)) '$5 ~ /srgb\(255,255,255\)|graya?\(255/ {
+      split($3, c, ","); printf "%d %d %d\n", c[1] - cx, c[2] - cy, $4 }'
+}
+
+# blips PNG KIND: how many separate blips of that kind the radar shows.
+blips() { blip_patches "$1" "$2" | wc -l; }
+
+# largest_blip PNG KIND: the largest blip of that kind, "x y area", or
+# nothing. A blip on the far side of the globe (ahead of the ship) is small,
+# one on the near side (behind it) large: 900 pixels and more.
+largest_blip() { blip_patches "$1" "$2" | sort -n -k3 | tail -1; }
+RADAR_NEAR_SIDE=900
 
 # --- numbers ------------------------------------------------------------------
 

@@ -10,12 +10,13 @@ pixels() {
     awk -F'[,: ()]+' 'NR > 1 { print $1, $2, $3, $4, $5 }'
 }
 
-# The selected blip is drawn opaque: pure white for a fuel pod. Prints its
-# pixel count and its centre relative to the radar's centre (y down).
+# radar_blip PNG: the selected blip, drawn opaque (pure white for a fuel
+# pod): its area and its centre relative to the radar's centre (y down), or
+# 0 0 0.
 radar_blip() {
-  pixels "$1" 600 400 200 200 |
-    awk '$3 >= 250 && $4 >= 250 && $5 >= 250 { n++; x += $1; y += $2 }
-         END { if (n) printf "%d %.1f %.1f\n", n, x / n - 100, y / n - 100; else print 0, 0, 0 }'
+  local x y area
+  read -r x y area < <(largest_blip "$1" SELECTED_POD)
+  echo "${area:-0} ${x:-0} ${y:-0}"
 }
 
 # A fuel pod in the middle of the view (where the radar sends the ship): its
@@ -60,24 +61,36 @@ pointer_path() {
   done
 }
 
-# turn DEGREES_RIGHT DEGREES_UP: the pointer turns the ship 0.1 degree a
-# pixel. After each move a few ticks pass, so the game has taken the motion
-# (and its own warp back to the middle) before the next one.
-turn() {
+# turn_pointer DX DY: moves the pointer DX pixels right and DY down in all
+# (0.1 degree of turn a pixel), through the game's warps back to the middle
+# as needed. After each move a few ticks pass, so the game has taken the
+# motion (and its own warp) before the next one. PX, PY: where it is.
+turn_pointer() {
   local x y
-  for x in $(pointer_path "$(awk -v a="$1" 'BEGIN { printf "%d", a * 10 }')" "$PX" 75 525); do
+  for x in $(pointer_path "$1" "$PX" 75 525); do
     xdotool mousemove $((x + E2E_ORIGIN)) $((PY + E2E_ORIGIN)); ticks_pass 3
     PX=$x; if [ "$x" -ge 525 ] || [ "$x" -le 75 ]; then PX=300; fi
   done
-  for y in $(pointer_path "$(awk -v a="$2" 'BEGIN { printf "%d", -a * 10 }')" "$PY" 100 500); do
+  for y in $(pointer_path "$2" "$PY" 100 500); do
     xdotool mousemove $((PX + E2E_ORIGIN)) $((y + E2E_ORIGIN)); ticks_pass 3
     PY=$y; if [ "$y" -ge 500 ] || [ "$y" -le 100 ]; then PY=300; fi
   done
 }
 
+# turn DEGREES_RIGHT DEGREES_UP: turns the ship by the pointer.
+turn() {
+  turn_pointer "$(awk -v a="$1" 'BEGIN { printf "%d", a * 10 }')" "$(awk -v a="$2" 'BEGIN { printf "%d", -a * 10 }')"
+}
+
+# turn_to_view DX DY: turns the ship onto what lies DX, DY pixels from the
+# middle of the main view.
+turn_to_view() {
+  turn "$(awk -v x="$1" -v f=$FOCAL 'BEGIN { print atan2(x, f) * 57.29578 }')" \
+       "$(awk -v y="$2" -v f=$FOCAL 'BEGIN { print -atan2(y, f) * 57.29578 }')"
+}
+
 ticks_pass() { wait_for_ticks $1; }
 set_speed() { xdotool key --delay 5 $(printf 's %.0s' $(seq 1 26)); [ "$1" -gt 0 ] && xdotool key --delay 5 $(printf 'w %.0s' $(seq 1 "$1")); }
-fuel_width() { colour_fraction "$1" 668 22 104 6 '#00ff00' 30%; }
 
 # reach_fuel_pod PIXELS HOPS [OFFSET]: with a fuel pod selected on the
 # radar, hops there (turning by the radar while the pod is out of sight, then
@@ -92,8 +105,7 @@ reach_fuel_pod() {
     if [ "$n" -gt 0 ]; then
       echo "hop $hop: pod of $n pixels at $dx $dy"
       if awk -v x="$dx" -v y="$dy" -v o="$off2" 'BEGIN { exit !(x * x + y * y > o) }'; then
-        turn "$(awk -v x="$dx" -v f=$FOCAL 'BEGIN { print atan2(x, f) * 57.29578 }')" \
-             "$(awk -v y="$dy" -v f=$FOCAL 'BEGIN { print -atan2(y, f) * 57.29578 }')"
+        turn_to_view "$dx" "$dy"
       elif [ "$n" -ge "$1" ]; then
         return 0
       else
@@ -108,7 +120,7 @@ reach_fuel_pod() {
     if [ "$n" -eq 0 ]; then turn 35 25; continue; fi
     # A blip on the near side of the globe is behind the ship: turn round.
     # On the far side its offset is about a degree a pixel from dead ahead.
-    if [ "$n" -gt 600 ]; then
+    if [ "$n" -ge "$RADAR_NEAR_SIDE" ]; then
       turn "$(awk -v x="$bx" 'BEGIN { print (x >= 0 ? 60 : -60) }')" 0
     elif awk -v x="$bx" -v y="$by" 'BEGIN { exit !(x * x + y * y > 36) }'; then
       turn "$(awk -v x="$bx" 'BEGIN { print x * 0.9 }')" "$(awk -v y="$by" 'BEGIN { print -y * 0.9 }')"

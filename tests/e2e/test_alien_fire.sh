@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # An alien shot wears the hull down. The test plays as a player would: at
-# game delay 5 it waits for an egg to hatch an evil eye (or a conic, which
-# comes for the ship by itself); it pauses the game, turns the ship toward
-# the eye's blip on the radar, finds the eye in the main view and checks with
-# the right button that the panel names it, pulls it closer with the tractor
-# beam and launches a photon torpedo at it. Hit, the eye hunts the ship,
-# keeps its distance and fires: the hull gauge drops by a tenth per shot.
+# game delay 5 it waits for an egg to hatch an evil eye; it pauses the game,
+# turns the ship toward the eye's blip on the radar, finds the eye in the
+# main view and checks with the right button that the panel names it, pulls
+# it closer with the tractor beam and launches a photon torpedo at it. Hit,
+# the eye hunts the ship, keeps its distance and fires: the hull gauge drops
+# by a tenth per shot.
+#
+# Seed 24: an evil eye hatches some 140 units from the ship after about 520
+# ticks, and the eggs bring no conic (which would come for the ship by
+# itself) for the first few thousand. Left alone the universe steps the same
+# way on every run, and while paused it does not step at all, so the hunt
+# finds the same eye in the same place every time.
+E2E_SEED=24
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
+source "$(dirname "$0")/navigation.sh"
+export QUOX_CENSUS=1
 
 start_game
 wait_for_line '^bitmap ppm/gameover\.ppm'
@@ -15,11 +24,10 @@ check "the Earth game starts" start_universe e
 hull_full() { greater "$(hull_width "$1")" 0.95; }
 check "the hull gauge shows a full hull" wait_for_frame start "$E2E_LIMIT" hull_full
 
-# --- Wait for an evil eye or a conic to hatch ---------------------------
-# At game delay 5 the universe lives 200 ticks a second: the first eye or
-# conic comes after some 1200 ticks in half of all games, within 8000 in all
-# but one in a thousand. The radar is looked at all the while, so that a
-# conic has no time to wreck the ship first.
+# --- Wait for an evil eye to hatch --------------------------------------
+# At game delay 5 the universe lives 200 ticks a second. The radar is
+# looked at all the while; should a conic come instead, the test goes on
+# with it, as it comes for the ship and fires.
 SHOOTER=""
 shooter_on_radar() {
   shot=$(screenshot waiting)
@@ -28,61 +36,22 @@ shooter_on_radar() {
   return 1
 }
 wait_for_shooter() { SHOOTER=""; wait_until $((2 * E2E_LIMIT)) shooter_on_radar; }
-set_delay 5
-check "an evil eye or a conic hatches" wait_for_shooter
+pointer_to 300 300
+check "the delay goes down to 5 ms" set_delay 5
+check "an evil eye hatches" wait_for_shooter
 echo "hatched: $SHOOTER after $(count_lines '^tick$') ticks"
 
-# --- The pointer and the ship's turns -----------------------------------
-# Every pixel the pointer moves over the main view turns the ship by 0.1
-# degree; past 75 or 525 across, or 100 or 500 down, the game puts the
-# pointer back in the middle without turning. turn_by DX DY moves the
-# pointer by DX, DY pixels in all, passing through those edges as needed;
-# after each move a few ticks pass, so the game has taken the motion (and
-# its own warp back to the middle) before the next one.
-PX=300 PY=300
-move_axis() { # move_axis VALUE DELTA LOW HIGH: prints the stops on the way
-  local v="$1" d="$2" low="$3" high="$4"
-  while [ "$d" -ne 0 ]; do
-    if [ "$d" -gt 0 ] && [ $((v + d)) -ge "$high" ]; then
-      d=$((d - (high - v))); echo "$high"; v=300
-    elif [ "$d" -lt 0 ] && [ $((v + d)) -le "$low" ]; then
-      d=$((d + (v - low))); echo "$low"; v=300
-    else
-      v=$((v + d)); d=0; echo "$v"
-    fi
-  done
-}
-# The main view without the message row, whose messages come and go.
-view_is() { [ "$(view_signature "$1")" = "$2" ]; }
-view_differs() { ! view_is "$@"; }
-# A turn shows in the view; it is eased in over some ticks, and the paused
-# world stands still: the turn is over when the view has held still for 30
-# ticks (150 ms of the game's schedule at delay 5, while a frame never waits
-# more than 100 ms). E2E_SHOT is then a frame of the still view.
+# --- Turning ------------------------------------------------------------
+# turn_by DX DY: the pointer turns the ship DX, DY pixels' worth (0.1 degree
+# a pixel); the turn shows in the view, and it is over when the paused world
+# has held still. E2E_SHOT is then a frame of the still view.
 turn_by() {
-  local x y before
+  local before
   before=$(view_signature "$(screenshot before_turn)")
-  for x in $(move_axis $PX "$1" 75 525); do
-    pointer_to "$x" $PY; wait_for_ticks 3
-    [ "$x" = 75 ] || [ "$x" = 525 ] && x=300
-    PX=$x
-  done
-  for y in $(move_axis $PY "$2" 100 500); do
-    pointer_to $PX "$y"; wait_for_ticks 3
-    [ "$y" = 100 ] || [ "$y" = 500 ] && y=300
-    PY=$y
-  done
+  turn_pointer "$1" "$2"
   wait_for_frame turned "$E2E_LIMIT" view_differs "$before" || echo "   the view did not turn"
   hold_still
 }
-view_still() {
-  local before; before=$(view_signature "$(screenshot still)")
-  wait_for_ticks 30 && frame_holds still view_is "$before"
-}
-hold_still() { wait_until "$E2E_LIMIT" view_still; }
-
-# The largest blip of a kind: "x y area" in pixels from the radar's middle.
-radar_blip() { blip_patches "$1" "$2" | sort -n -k3 | tail -1; }
 
 # Coloured spots of the main view near its middle (not the green
 # crosshair, not single stars): "x y area" in pixels from the middle,
@@ -126,11 +95,12 @@ next_entry() {
 # lives on a little and the hunt begins again, with whichever eye the radar
 # shows best. Keys go without moving the pointer, which would turn the ship.
 hunt_eye() {
-  press space   # paused: the world stands still, the ship still turns and flies
+  pointer_to 300 300
   PX=300 PY=300
-  hold_still    # the pointer's move to the middle may have turned the ship
+  toggle_pause 1   # the world stands still, the ship still turns and fires
+  hold_still       # the pointer's move to the middle may have turned the ship
   if ! aim_at_eye; then
-    xdotool key space
+    toggle_pause 0
     return 1
   fi
   # One photon torpedo, which homes in on what the pick found: its 500
@@ -145,8 +115,8 @@ hunt_eye() {
   wait_for_frame launched "$E2E_LIMIT" fuel_spent "$fuel"
   xdotool mouseup 1
   PX=300 PY=300
-  # The world goes on and the torpedo flies, for 400 ticks at most.
-  xdotool key space
+  # The world goes on and the torpedo flies, for 500 ticks at most.
+  toggle_pause 0
   local mark; mark=$(line_mark)
   struck_or_spent() { frame_holds struck scored "$score" || lines_at_least 500 '^tick$' "$mark"; }
   wait_until "$E2E_LIMIT" struck_or_spent
@@ -178,13 +148,13 @@ aim_at_eye() {
   # Turn toward the blip until it sits in the radar's middle, in front.
   shot=$(screenshot radar)
   for round in $(seq 1 25); do
-    read -r bx by area < <(radar_blip "$shot" EYE)
+    read -r bx by area < <(largest_blip "$shot" EYE)
     echo "radar blip at $bx $by, area $area"
     [ -z "$bx" ] && break
     if [ "${bx#-}" -le 2 ] && [ "${by#-}" -le 2 ]; then
       # In the middle: on the far side of the globe (small) it is ahead,
       # on the near side (large) behind.
-      [ "$area" -lt 900 ] && break
+      [ "$area" -lt "$RADAR_NEAR_SIDE" ] && break
       turn_by 1800 0
     else
       dx=$((bx * 7)) dy=$((by * 7))
@@ -286,12 +256,30 @@ if [ "$SHOOTER" = EYE ]; then
 fi
 
 # --- The alien fires; the hull gauge drops by a tenth per shot ----------
-before=$(hull_width "$(screenshot before_fire)")
-hull_lower() { greater "$before" "$(calc "$(hull_width "$1") + 0.05")"; }
-check "an alien shot lowers the hull gauge" wait_for_frame hit $((2 * E2E_LIMIT)) hull_lower
-after=$(hull_width "$E2E_SHOT")
-check "by about a tenth per shot ($before -> $after)" \
-  awk -v a="$before" -v b="$after" 'BEGIN { d = a - b; n = int(d / 0.1 + 0.5); exit !(n >= 1 && (d - n * 0.1) ^ 2 < 0.03 ^ 2) }'
+# An evil eye fires every 50 ticks, over a second at the game's first delay,
+# so that each hit shows in frames of its own. A shot costs a tenth of the
+# hull, a collision (an egg or a can in the way) a quarter.
+pointer_to "$PX" "$PY"
+check "the delay goes back up to 25 ms" set_delay 25 5
+previous=$(hull_width "$(screenshot before_fire)")
+DROPS=""
+shot_seen() { # PNG: the hull dropped since the last frame, by a tenth
+  local now drop
+  now=$(hull_width "$1")
+  drop=$(calc "$previous - $now")
+  greater "$drop" 0.05 || return 1
+  DROPS="$DROPS $drop" previous=$now
+  greater 0.03 "$(calc "sqrt(($drop - 0.1) ^ 2)")"
+}
+check "an alien shot lowers the hull gauge by a tenth" wait_for_frame hit $((2 * E2E_LIMIT)) shot_seen
+echo "   drops seen:${DROPS:- none}"
+each_drop_known() { # a shot's tenth, or a collision's quarter
+  local drop
+  for drop in $DROPS; do
+    awk -v d="$drop" 'BEGIN { exit !((d - 0.1) ^ 2 < 0.03 ^ 2 || (d - 0.25) ^ 2 < 0.03 ^ 2) }' || return 1
+  done
+}
+check "every drop is a shot's tenth or a collision's quarter" each_drop_known
 
 press Escape
 check "Escape ends the game with code 0" exits_with 0

@@ -3,15 +3,20 @@
 # lights the next blip at full strength and the panel names the target. In
 # an Earth game the radar holds the Earth, the Moon, the two fuel pods, the
 # spiky alien and the spam bot, in that order.
+#
+# Seed 1: every blip lies in the open on the radar, clear of the captions and
+# of the other blips, so each press lights a blip of one clear hue.
+E2E_SEED=1
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/alien_helpers.sh"
+export QUOX_CENSUS=1
 
 start_game
 wait_for_line '^bitmap ppm/gameover\.ppm' 10
 check "the Earth game starts" start_universe e
 # Paused, nothing hatches or moves while the list is walked.
-press space
-wait_for_line '^tick$' 5
+pointer_to 300 300
+check "the game pauses" toggle_pause 1
 
 # Each press brightens the next blip; the hue of what brightened tells
 # whose it is (the Moon and the fuel pods are all grey). A blip hidden under
@@ -35,15 +40,8 @@ for press_no in 1 2 3 4 5 6 7; do
   previous="$shot"
 done
 echo "brightened in turn:$sequence"
-# A blip that shares its radar patch with another, or hides under a caption,
-# shows a mixed hue or none; the placement is random, so allow that for one
-# of the two, never a wrong colour, and never for both.
-lights() { [ "$1" = "$2" ] || [ "$1" = mixed ] || [ "$1" = none ]; }
-aliens_lit() {
-  lights "${hues[5]}" yellow && lights "${hues[6]}" red &&
-    { [ "${hues[5]}" = yellow ] || [ "${hues[6]}" = red ]; }
-}
-check "the fifth 't' lights the spiky alien (yellow), the sixth the spam bot (red)" aliens_lit
+check "the fifth 't' lights the spiky alien (yellow), the sixth the spam bot (red)" \
+  [ "${hues[5]}" = yellow -a "${hues[6]}" = red ]
 check "the other presses light neither" bash -c "! echo '${hues[*]:0:4} ${hues[7]}' | grep -Eq 'yellow|red'"
 check "the seventh press comes back to the first entry" [ "${radars[7]}" = "${radars[1]}" ]
 check "the panel names each alien as its target, each differently" \

@@ -7,11 +7,17 @@ start_game
 wait_for_line '^bitmap ppm/gameover\.ppm' 20
 check "the Earth game starts" start_universe e
 
-# Back to the origin, inside the Earth: the crash leaves the ship outside,
-# facing the planet, which fills the main view.
+# Back to the origin, inside the Earth: the crash wears the hull and leaves
+# the ship outside, facing the planet, which fills the main view (few
+# pixels of empty space are left above the message row).
+hull_before=$(hull_width "$(screenshot start)")
+lit_share() {
+  convert "$1" -crop "$(region 0 0 600 480)" +repage -alpha off -colorspace Gray -threshold 4% -format "%[fx:mean]" info:
+}
+backed_off() { greater "$hull_before" "$(calc "$(hull_width "$1") + 0.05")" && greater "$(lit_share "$1")" 0.95; }
 press r
-check "the ship backs off the planet" wait_for_ticks 20
-before=$(screenshot before)
+check "the ship crashes and backs off the planet, which fills the view" wait_for_frame before "$E2E_LIMIT" backed_off
+before=$E2E_SHOT
 label_red() { colour_fraction "$1" 296 278 90 26 '#ff0000' 25%; }
 red_before=$(label_red "$before")
 
@@ -28,10 +34,10 @@ check "the Earth shows its points in red ($red_before -> $(label_red "$shot"))" 
 changed=$(region_changed "$before" "$shot" 0 0 600 600)
 check "over a burst of debris ($changed pixels changed)" [ "$changed" -gt 50000 ]
 
-# The debris flies apart: later frames differ.
-check "the debris moves on" wait_for_ticks 10
-later=$(screenshot later)
-check "the burst changes from frame to frame" [ "$(region_changed "$shot" "$later" 0 0 600 600)" -gt 1000 ]
+# The debris flies apart: a later frame differs from the burst's.
+debris_moved() { [ "$(region_changed "$shot" "$1" 0 0 600 600)" -gt 1000 ]; }
+check "the debris moves on" wait_for_frame later "$E2E_LIMIT" debris_moved
+echo "   ($(region_changed "$shot" "$E2E_SHOT" 0 0 600 600) pixels changed)"
 
 press Escape
 check "Escape ends the game with code 0" exits_with 0

@@ -61,9 +61,12 @@ play() {
   pointer_to 300 300
   xdotool mousedown 1; wait_for_ticks 20; xdotool mouseup 1
   press 2; xdotool mousedown 1; wait_for_ticks 20; xdotool mouseup 1
+  view=$(view_signature "$(screenshot "$name-before")")
+  mark=$(line_mark)
   press 1 w w w
-  check "$name: the game plays on" wait_for_ticks 40
-  screenshot "$name" >/dev/null
+  check "$name: the game plays on (it ticks, the ship flies and the view moves)" \
+    plays_on "$name" "$view" "$mark"
+  echo "$(peak_memory_kb)" >"$E2E_DIR/$name.peak"
   press Escape
   check "$name: Escape ends the game with code 0" exits_with 0
   # A game that did not end is not left to the next run.
@@ -77,6 +80,17 @@ play() {
     [ -z "$outside" ]
   check "$name: the home and cache folders stay empty" \
     [ -z "$(find "$HOME" "$XDG_CACHE_HOME" -mindepth 1 2>/dev/null)" ]
+}
+
+plays_on() { # NAME VIEW MARK
+  wait_for_lines 40 '^tick$' "$E2E_LIMIT" "$3" && wait_for_frame "$1" "$E2E_LIMIT" view_differs "$2"
+}
+
+# The highest virtual size the game (strace's child) has had, in kB: a
+# picture the game took into memory, even one it never touched, shows here.
+peak_memory_kb() {
+  local pid; pid=$(pgrep -P "$E2E_PID" | head -n 1)
+  awk '/^VmPeak:/ { print $2 }' "/proc/${pid:-0}/status" 2>/dev/null || echo 0
 }
 
 # The pictures a game loaded, one name a line, from its success lines.
@@ -208,8 +222,13 @@ spoiled_pictures() { each_picture spoil; damaged_caches "$SHAPE_COUNT"; traced; 
 play spoiled spoiled_pictures
 one_error_per_picture spoiled
 check_caches spoiled "$SHAPE_COUNT"
-check "spoiled: the game's memory never took a huge picture" \
-  [ -z "$(grep -E 'std::bad_alloc|out of memory|AddressSanitizer' "$E2E_DIR/spoiled.stderr")" ]
+# A 16384 x 16384 picture would take 768 MiB (and the 100000 x 100000 one
+# far more) for a moment before its missing samples were noticed; the plain
+# build shows that in the game's peak virtual size, and an allocation that
+# failed in a std::bad_alloc on standard error and an abort.
+check "spoiled: the game's memory never took a huge picture (peak $(cat "$E2E_DIR/spoiled.peak") kB, $(cat "$E2E_DIR/normal.peak") kB in the normal run)" \
+  bash -c '[ "$1" -gt 0 ] && [ "$2" -gt 0 ] && [ "$1" -lt $(( $2 + 256 * 1024 )) ]' _ "$(cat "$E2E_DIR/spoiled.peak")" "$(cat "$E2E_DIR/normal.peak")"
+check "spoiled: no allocation failed" [ -z "$(grep -E 'std::bad_alloc|terminate called' "$E2E_DIR/spoiled.stderr")" ]
 
 # unwritten_caches RUN REASON [NOTE]: one line for each cache, none written.
 unwritten_caches() {
@@ -222,40 +241,45 @@ unwritten_caches() {
   check "$1: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
 }
 
-# 4. A read-only working directory: the caches cannot be written, one line
-#    each, and the game plays on with the maps in memory.
-if [ "$(id -u)" = 0 ]; then
-  read_only() {
-    rm -f ./*.voxels
-    traced
-    mount --bind "$GAME" "$GAME" && mount -o remount,ro,bind "$GAME" "$GAME"
-  }
-  trap 'umount "$GAME" 2>/dev/null; cleanup' EXIT
-  play read-only read_only
-  umount "$GAME"
-  unwritten_caches read-only "Read-only file system"
-else
-  echo "skipped: a read-only working directory needs root for its bind mount"
-fi
-
-# 5. A working directory the game may not write to: as a user without the
-#    right (nobody, when we are root), the caches cannot be made there.
-if [ "$(id -u)" = 0 ]; then
-  not_writable() {
-    rm -f ./*.voxels
-    traced
-    chmod -R a+rX "$E2E_DIR" && chmod 555 .
+# 4. Working directories the caches cannot be written to: one line each,
+#    nothing written, and the game plays on with the maps in memory. A
+#    read-only one needs root for its bind mount; one the game may not write
+#    to is played as a user without the right (nobody, when we are root).
+read_only() {
+  rm -f ./*.voxels
+  traced
+  mount --bind "$GAME" "$GAME" && mount -o remount,ro,bind "$GAME" "$GAME"
+}
+not_writable() {
+  rm -f ./*.voxels
+  traced
+  chmod 555 .
+  if [ "$(id -u)" = 0 ]; then
     # The game runs as nobody; strace starts as root and drops to it.
+    chmod -R a+rX "$E2E_DIR"
     sed -i 's|^exec strace |exec strace -u nobody |' quox
-  }
-  user_note="as nobody"
+  fi
+}
+undo_read_only() { umount "$GAME"; }
+undo_not_writable() { chmod 755 "$GAME"; }
+if [ "$(id -u)" = 0 ]; then
+  trap 'umount "$GAME" 2>/dev/null; cleanup' EXIT
+  ROOT_ONLY="" USER_NOTE="as nobody"
 else
-  not_writable() { rm -f ./*.voxels; traced; chmod 555 .; }
-  user_note="as $(id -un)"
+  ROOT_ONLY="needs root for its bind mount" USER_NOTE="as $(id -un)"
 fi
-play not-writable not_writable
-chmod 755 "$GAME"
-unwritten_caches not-writable "Permission denied" " ($user_note)"
+# run | setup and undo (read_only: read_only, undo_read_only) | the error | note | why skipped
+UNWRITABLE=(
+  "read-only|read_only|Read-only file system||$ROOT_ONLY"
+  "not-writable|not_writable|Permission denied| ($USER_NOTE)|"
+)
+for case in "${UNWRITABLE[@]}"; do
+  IFS='|' read -r run setup reason note skip <<<"$case"
+  if [ -n "$skip" ]; then echo "skipped: $run $skip"; continue; fi
+  play "$run" "$setup"
+  "undo_$setup"
+  unwritten_caches "$run" "$reason" "$note"
+done
 
 # On failure the last game's output is shown as always; the earlier runs'
 # are shown here.

@@ -48,7 +48,6 @@ a=$(view_signature "$E2E_SHOT")
 wait_for_ticks 40
 b=$(view_signature "$(screenshot paused_b)")
 check "nothing moves while paused" [ "$a" = "$b" ]
-view_differs() { [ "$(view_signature "$1")" != "$2" ]; }
 press space
 check "the world moves again after unpausing" wait_for_frame running "$E2E_LIMIT" view_differs "$b"
 
@@ -63,9 +62,17 @@ press x
 check "the fifth key closes the help" wait_for_frame closed "$E2E_LIMIT" no_page_shows
 press i
 check "'i' opens the help again" wait_for_frame help_again "$E2E_LIMIT" shows_help_page title
+# Escape there closes the help and leaves the game running: the world goes
+# on (the view moves) and nothing shuts down.
+mark=$(line_mark)
 press Escape
 check "the help is closed" wait_for_frame closed2 "$E2E_LIMIT" hides_help_page title
-check "Escape in the help only closes it" wait_for_ticks 3
+closed_view=$(view_signature "$E2E_SHOT")
+plays_on() {
+  wait_for_frame playing "$E2E_LIMIT" view_differs "$closed_view" && game_running &&
+    [ "$(count_lines '^shutting down' "$mark")" -eq 0 ]
+}
+check "Escape in the help only closes it: the game plays on" plays_on
 
 press Escape
 check "Escape ends the game with code 0" exits_with 0

@@ -3,6 +3,10 @@
 # the ship turns by the radar until the pod's patch lies dead ahead, flies
 # there in hops, finds the pod in the view, turns onto it and pulls it in with
 # the tractor beam. Flying into it fills the fuel gauge.
+#
+# Seed 1: the first fuel pod on the radar lies some 400 units from the
+# start, below and to the right, with open space on the way.
+E2E_SEED=1
 source "$(dirname "$0")/lib.sh" "$1"
 start_game
 wait_for_line '^bitmap ppm/gameover\.ppm' 20

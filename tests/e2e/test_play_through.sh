@@ -10,14 +10,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/navigation.sh"
 
-# Measures of a fresh screenshot (window pixels; the panel's gauges are
-# 100 pixels wide from x = 670).
-gauge_fill() { # PNG Y: lit share of the gauge bar whose middle row is Y
-  convert "$1" -crop "96x4+$((672 + E2E_ORIGIN))+$(($2 - 2 + E2E_ORIGIN))" +repage \
-    -colorspace Gray -threshold 20% -format "%[fx:mean]" info:
-}
-speed_fill() { gauge_fill "$1" 95; }
-hull_fill() { gauge_fill "$1" 58; }
+# Measures of a fresh screenshot (window pixels).
 readout_yellow() { colour_fraction "$1" 640 160 160 100 '#ffff00'; }
 score_yellow() { colour_fraction "$1" 640 305 160 35 '#ffff00'; }
 message_sig() { region_signature "$1" 60 490 480 40; }
@@ -93,7 +86,7 @@ check "no tick before the prototypes are complete" \
 check "the game shows the crosshair and the gauges" shot_until 30 e_start above crosshair_green 0.02
 e_start=$SHOT
 check "... in place of the title page" [ "$(region_signature "$e_start" 0 0 600 600)" != "$(region_signature "$title" 0 0 600 600)" ]
-check "the hull gauge is full" above hull_fill 0.9 "$e_start"
+check "the hull gauge is full" above hull_width 0.9 "$e_start"
 check "the ship stands still" below speed_fill 0.02 "$e_start"
 
 # --- Fly: the speed gauge fills, the view moves; then stop again.
@@ -139,9 +132,9 @@ xdotool mouseup 1
 
 progress
 # --- 'r' puts the ship back at the origin, inside the Earth: a crash.
-before_hull=$(hull_fill "$SHOT"); before_msg=$(message_sig "$SHOT")
+before_hull=$(hull_width "$SHOT"); before_msg=$(message_sig "$SHOT")
 xdotool key r
-check "the crash wears the hull down" shot_until 20 crash below hull_fill "$(plus "$before_hull" -0.15)"
+check "the crash wears the hull down" shot_until 20 crash below hull_width "$(plus "$before_hull" -0.15)"
 check "... and says so" differs message_sig "$before_msg" "$SHOT"
 
 # The crash threw the ship back along +z, facing the Earth, which fills the
@@ -175,8 +168,7 @@ for i in $(seq 1 8); do
   # Well inside the disc (some 38 pixels in radius from here): the pick in the
   # middle hits it.
   if awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x * x + y * y < 400) }'; then centred=yes; break; fi
-  turn "$(awk -v x="$dx" -v f=$FOCAL 'BEGIN { print atan2(x, f) * 57.29578 }')" \
-       "$(awk -v y="$dy" -v f=$FOCAL 'BEGIN { print -atan2(y, f) * 57.29578 }')"
+  turn_to_view "$dx" "$dy"
 done
 check "the Moon lies dead ahead" [ "$centred" = yes ]
 
@@ -199,9 +191,9 @@ progress
 over=no
 for i in 1 2 3 4 5; do
   if game_over_shown "$SHOT"; then over=yes; break; fi
-  hull=$(hull_fill "$SHOT")
+  hull=$(hull_width "$SHOT")
   xdotool key r
-  shot_until 20 crash_$i below hull_fill "$(plus "$hull" -0.15)" || break
+  shot_until 20 crash_$i below hull_width "$(plus "$hull" -0.15)" || break
   if shot_until 5 over_$i game_over_shown; then over=yes; break; fi
 done
 check "the ship is lost: game over" [ "$over" = yes ]

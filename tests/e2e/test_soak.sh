@@ -84,7 +84,7 @@ key() { xdotool key "$@"; }
 
 # The game's delay as the keys set it: 25 at start, kept over new games.
 # In the help or at game over '+' and '-' only turn pages, so the count can
-# drift from the game's: set_delay and read_delay put it right.
+# drift from the game's: restore_delay and read_delay put it right.
 DELAY=25
 faster() { key plus; DELAY=$((DELAY > 5 ? DELAY - 5 : 0)); }
 slower() { key minus; DELAY=$((DELAY + 5)); }
@@ -107,19 +107,15 @@ read_delay() {
   DELAY=${line#Game Delay = }
 }
 
-# set_delay MS (a multiple of 5, at least 10): in plain play, from the delay
+# restore_delay MS (a multiple of 5, at least 10): in plain play, from the delay
 # read back, '+' to MS - 5 and one '-' or only '-' up to MS, the last line
 # printed saying MS. Never through delay 0, where thousands of ticks could
 # pass between two keys and end the game.
-set_delay() {
+restore_delay() {
   local mark
   read_delay || return 1
   mark=$(line_mark)
-  if [ "$DELAY" -ge "$1" ]; then
-    key $(printf 'plus %.0s' $(seq 0 $(((DELAY - $1) / 5)))) minus
-  else
-    key $(printf 'minus %.0s' $(seq 1 $((($1 - DELAY) / 5))))
-  fi
+  delay_keys "$1" "$DELAY"
   delay_line "$mark" "$1" >/dev/null || return 1
   DELAY=$1
 }
@@ -204,7 +200,7 @@ scene_delay_zero() {
   # game over the next checkpoint reads the delay again.
   local c
   c=$(ensure_playing) || return
-  [ "$(census_field "$c" over)" = 1 ] || set_delay 25
+  [ "$(census_field "$c" over)" = 1 ] || restore_delay 25
 }
 
 # Back off from the central body and hold it with the tractor beam.
@@ -291,7 +287,6 @@ check_census() {
 # turned_view_differs SIGNATURE: turns the ship a little, the other way each
 # time, and takes a frame; true when its main view differs from SIGNATURE.
 TURN_SIDE=0
-view_differs() { [ "$(view_signature "$1")" != "$2" ]; }
 turned_view_differs() {
   TURN_SIDE=$((1 - TURN_SIDE))
   move_to $((TURN_SIDE ? 340 : 260)) 300
@@ -357,7 +352,7 @@ crash() {
   c=$(ensure_playing) || return 1
   [ "$(census_field "$c" over)" = 1 ] && return 0
   # The beam's pull is counted in ticks: at the first delay.
-  set_delay 25 || return 1
+  restore_delay 25 || return 1
   key 2
   for i in $(seq 0 35); do
     key r s s s s s s s s s s s s s s s s s s s s s s s s s
@@ -407,7 +402,7 @@ new_game() {
   start_universe "${SYSTEMS[$system]}" minus minus minus minus minus ||
     give_up "game $((GAMES + 1)) (${SYSTEM_NAMES[$system]}) did not start"
   GAMES=$((GAMES + 1))
-  set_delay 25 || give_up "game $GAMES did not take the first delay"
+  restore_delay 25 || give_up "game $GAMES did not take the first delay"
   checkpoint
 }
 

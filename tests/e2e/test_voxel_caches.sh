@@ -2,7 +2,7 @@
 # The voxel-map caches through the real game: the first game scans every
 # shape class and writes its ".voxels" file with the scan lines, the next run
 # reads the files without scanning, a truncated file is reported and scanned
-# again, and in a read-only folder the game says so and plays on.
+# again.
 source "$(dirname "$0")/lib.sh" "$1"
 GAME="$E2E_DIR/game"
 ALWAYS="Sphere Sign Cylinder"   # made in every Earth game
@@ -66,31 +66,11 @@ check "third: the sign is scanned again" grep -qx 'scanning....Sign' "$E2E_DIR/t
 check "third: and written whole, as before" cmp -s "$E2E_DIR/written/Sign.voxels" "$GAME/Sign.voxels"
 check "third: the other classes are only read" [ "$(grep -c 'scanning' "$E2E_DIR/third.log")" = 1 ]
 
-# 4. A folder the game cannot write to: one line per cache, and the game plays on.
-# The folder is made read-only once the game is copied in.
-read_only() {
-  rm -f ./*.voxels
-  mount --bind "$GAME" "$GAME" && mount -o remount,ro,bind "$GAME" "$GAME"
-}
-if [ "$(id -u)" = 0 ]; then
-  trap 'umount "$GAME" 2>/dev/null; cleanup' EXIT
-  start_game read_only
-  wait_for_line '^bitmap ppm/gameover\.ppm' 20
-  check "read-only: the Earth game starts" start_universe e
-  check "read-only: the sphere's cache cannot be written" grep -qx \
-    'could not write voxel map to Sphere.voxels (Read-only file system); keeping it in memory' "$E2E_LOG"
-  check "read-only: nothing was written" [ -z "$(ls "$GAME"/*.voxels 2>/dev/null)" ]
-  check "read-only: the game plays on" wait_for_ticks 20
-  press Escape
-  check "read-only: Escape ends the game with code 0" exits_with 0
-  cp "$E2E_DIR/stderr.log" "$E2E_DIR/read-only.stderr"
-  umount "$GAME"
-else
-  echo "skipped: the read-only folder needs root and bind mounts"
-fi
+# A folder the game cannot write to (read-only, or not its own) is one of
+# the hostile runs (test_hostile_files.sh), with a line checked per cache.
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-  for run in first second third read-only; do
+  for run in first second third; do
     echo "--- $run run: standard error ---"; cat "$E2E_DIR/$run.stderr" 2>/dev/null
   done
 fi

@@ -56,12 +56,8 @@ check "the readout follows the new pick" [ "$(range_row "$E2E_SHOT")" != "$earth
 # the longer until it hits.
 press_times 60 z
 
-# Photon torpedo: the fuel gauge is the run on the fuel row of the panel in
-# the gauge colour (green when full, through yellow to red, blue never). Let
-# go as soon as it drops: the next launch would come a second later.
-fuel_width() {
-  convert "$1" -crop "$(region 668 22 104 6)" +repage -fx "max(r, g) > 0.5 && b < 0.3" -format "%[fx:mean]" info:
-}
+# Photon torpedo: it costs fuel. Let go as soon as the gauge drops: the next
+# launch would come a second later.
 press 3
 settle
 fuel_before=$(fuel_width "$(screenshot fuel_before)")
