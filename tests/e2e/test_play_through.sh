@@ -9,6 +9,8 @@
 # checked against the console and the screen as they were before it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/navigation.sh"
+# How many entities the world holds, a few times a second.
+export QUOX_CENSUS=50
 
 # Measures of a fresh screenshot (window pixels).
 readout_yellow() { colour_fraction "$1" 640 160 160 100 '#ffff00'; }
@@ -25,19 +27,23 @@ orange_blips() {
   convert "$1" -crop "200x160+$((600 + E2E_ORIGIN))+$((420 + E2E_ORIGIN))" +repage -alpha off \
     -fx "(r>0.5 && g>r*0.45 && g<r*0.75 && b<0.15) ? 1 : 0" -format "%[fx:mean*w*h]" info:
 }
-# The Moon (or the largest lit thing) in the main view, above the message
-# line: its pixel count and centre relative to the middle, y down. Counted on
-# a quarter-size copy, which is quick; stars and far objects are left out by
-# taking the centre again over the pixels near the first one, twice.
+# The Moon in the main view, above the message line: its pixel count and
+# centre relative to the middle, y down. The turn by its orbit brings it near
+# the middle, so the lit pixels within 150 pixels of the middle are taken
+# first (all of them only when there are none: the plaid ball can lie in
+# view too), then the centre again over the pixels near the first one,
+# twice, which leaves out stars and far objects. Counted on a quarter-size
+# copy, which is quick.
 lit_in_view() {
   convert "$1" -crop 600x480+0+0 +repage -scale 25% -depth 8 txt:- |
     awk -F'[,: ()]+' 'NR > 1 { if ($3 < 40 && $4 > 200 && $5 < 40) next
            hi = $3; if ($4 > hi) hi = $4; if ($5 > hi) hi = $5
            if (hi > 6) { k++; X[k] = $1 * 4 + 2; Y[k] = $2 * 4 + 2 } }
-         END { cx = 300; cy = 300; r2 = 1e9
+         END { cx = 300; cy = 300; r2 = 150 ^ 2
                for (pass = 0; pass < 3; pass++) {
                  n = 0; sx = 0; sy = 0
                  for (i = 1; i <= k; i++) if ((X[i] - cx) ^ 2 + (Y[i] - cy) ^ 2 < r2) { n++; sx += X[i]; sy += Y[i] }
+                 if (!n && pass == 0 && r2 < 1e9) { r2 = 1e9; pass--; continue }
                  if (!n) break
                  cx = sx / n; cy = sy / n; r2 = (pass == 0 ? 100 : 60) ^ 2
                }
@@ -175,10 +181,21 @@ check "the Moon lies dead ahead" [ "$centred" = yes ]
 # A photon torpedo: it costs fuel, and its 500 points of damage are all the
 # Moon has: the score shows the damage less the planet's penalty, and the
 # target is gone from the readout.
+# The button is let go as soon as the census counts the torpedo: held past
+# a second, it would launch a second one onto the first, paused in the same
+# place, and the two would destroy each other when the game goes on.
+census_slots() { lines_after "$1" | grep '^census:' | tail -n 1 | sed -E 's/^census: ([0-9]+) of .*/\1/'; }
+launched() { [ "$(census_slots "$1")" -gt "$2" ] 2>/dev/null; }
 fuel_before=$(fuel_width "$SHOT"); score_before=$(score_yellow "$SHOT")
+mark=$(line_mark)
+wait_for_line '^census:' 30 "$mark"
+slots_before=$(census_slots "$mark")
+mark=$(line_mark)
 xdotool mousedown 1
-check "the photon torpedo costs fuel" shot_until 20 torpedo below fuel_width "$(plus "$fuel_before" -0.05)"
+check "a photon torpedo is launched" wait_until 30 launched "$mark" "$slots_before"
 xdotool mouseup 1
+check "the photon torpedo costs fuel" shot_until 20 torpedo below fuel_width "$(plus "$fuel_before" -0.05)"
+check "... one torpedo, no more" [ "$(census_slots "$mark")" -eq $((slots_before + 1)) ]
 xdotool key space
 red_label() { # PNG: pixels of the red points label over fresh debris
   convert "$1" -crop 600x480+0+0 +repage -alpha off -fx "(r>0.7 && g<0.25 && b<0.25) ? 1 : 0" -format "%[fx:mean*w*h]" info:
@@ -189,11 +206,13 @@ check "... and it bursts into debris under its points" shot_until 10 moon_debris
 progress
 # --- Crash into the Earth until the hull is gone.
 over=no
+# (An alien's fire may take the last of the hull between two crashes.)
+crash_or_over() { game_over_shown "$2" || below hull_width "$1" "$2"; }
 for i in 1 2 3 4 5; do
   if game_over_shown "$SHOT"; then over=yes; break; fi
   hull=$(hull_width "$SHOT")
   xdotool key r
-  shot_until 20 crash_$i below hull_width "$(plus "$hull" -0.15)" || break
+  shot_until 20 crash_$i crash_or_over "$(plus "$hull" -0.15)" || break
   if shot_until 5 over_$i game_over_shown; then over=yes; break; fi
 done
 check "the ship is lost: game over" [ "$over" = yes ]
