@@ -391,7 +391,8 @@ int main(int argc, char** argv)
     bool budgetOnly = argc > 1 && std::strcmp(argv[1], "--budget") == 0;
     // The game's own start-up: its window, GL state, pictures and callbacks.
     int glutArgc = 1;
-    quietly([&] { startQuox(glutArgc, argv); });
+    glutInitWindowSize(800, 600);
+    quietly([&] { startQuox(glutArgc, argv, false, true); });
     // The game quits (with code 0) when its window goes; the benchmark's
     // window goes only at its own exit, which keeps its own code.
     glutCloseFunc(nullptr);

@@ -57,3 +57,5 @@ void Layout::toWindow(int planX, int planY, int& windowX, int& windowY) const
 const Layout& currentLayout() { return current; }
 
 void setWindowSize(int width, int height) { current = Layout::fit(width, height); }
+
+float scaledLineWidth(float planWidth) { return std::max(1.0f, planWidth * current.scale); }

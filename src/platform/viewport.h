@@ -43,3 +43,6 @@ struct Layout {
 // callback keeps it up to date. Until then, an 800 x 600 window.
 const Layout& currentLayout();
 void setWindowSize(int width, int height);
+
+// A line as wide in the window as a line of the given width is at 800 x 600.
+float scaledLineWidth(float planWidth);

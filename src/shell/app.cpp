@@ -38,7 +38,7 @@ void releasePictures()
 
 } // namespace
 
-void startQuox(int argc, char** argv)
+void startQuox(int argc, char** argv, bool fullScreenStart, bool sizeGiven)
 {
     // Progress lines must reach a pipe as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -47,7 +47,7 @@ void startQuox(int argc, char** argv)
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    openDrawingSurface(fullScreen);
+    openWindow(fullScreenStart, sizeGiven);
     // Closing the window ends the main loop, so quit can still run its steps.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCloseFunc(quit);
@@ -58,13 +58,14 @@ void startQuox(int argc, char** argv)
     loadPictures();
 
     glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
+    glutSpecialFunc(specialKey);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutPassiveMotionFunc(mouseMotion);
     glutIdleFunc(idle);
 
-    glViewport(0, 0, 600, 600);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -86,7 +87,7 @@ int runQuox(int argc, char** argv)
         break;
     }
     chooseSeed(request.seed);
-    startQuox(argc, argv);
+    startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     glutMainLoop();
     quit();
 }
@@ -100,7 +101,6 @@ void teardown()
 
 void quit()
 {
-    closeDrawingSurface();
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();

@@ -65,9 +65,16 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
                 return complain("'" + std::string(argv[i]) + "' is not a seed (a whole number from 0 to 4294967295)");
             continue;
         }
+        if (std::strcmp(arg, "--fullscreen") == 0 || std::strcmp(arg, "--window") == 0) {
+            request.fullScreen = arg[2] == 'f';
+            continue;
+        }
         if (const GlutOption* option = findGlutOption(arg)) {
             if (option->takesValue && ++i >= argc)
                 return complain("option '" + std::string(arg) + "' needs a value");
+            // WxH+X+Y, WxH or +X+Y: a size is there when a width is.
+            if (std::strcmp(arg, "-geometry") == 0 && std::strpbrk(argv[i], "xX"))
+                request.sizeGiven = true;
             continue;
         }
         if (arg[0] == '-')
@@ -85,7 +92,7 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--seed N] [--help | --version]\n"
+    return "Usage: quox [--seed N] [--fullscreen | --window] [--help | --version]\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -104,6 +111,7 @@ std::string usageText(const DataPlaces& places)
            "  space          pause / resume\n"
            "  i              instruction pages\n"
            "  + / -          faster / slower game\n"
+           "  F11            full screen / window, at any time\n"
            "  Esc            quit\n"
            "\n"
            "Options:\n"
@@ -112,7 +120,13 @@ std::string usageText(const DataPlaces& places)
            "  --seed N       play the universe of seed N (0 to 4294967295) in every game;\n"
            "                 each game prints its seed when it starts (\"seed N\"), so any\n"
            "                 game can be played again. QUOX_SEED=N does the same.\n"
-           "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
+           "  --fullscreen   start full screen, at the desktop's own resolution (the\n"
+           "                 default" + std::string(QUOX_FULLSCREEN ? "" : " of full-screen builds") + ")\n"
+           "  --window       start in a window: 4:3, as large as fits in about four\n"
+           "                 fifths of the screen" + std::string(QUOX_FULLSCREEN ? "" : " (the default)") + "; any size\n"
+           "                 will do, the picture scales to fit\n"
+           "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on;\n"
+           "  a size given with -geometry wins over the comfortable one.\n"
            "\n"
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"

@@ -4,6 +4,7 @@
 enum FramePart { FRAME_ALL = 0, FRAME_MAIN = 1, FRAME_RADAR = 2, FRAME_PANEL = 3 };
 
 void display();
+void reshape(int width, int height);   // GLUT reshape callback: the layout follows the window
 void drawScene(bool picking, int part);
 void setPerspective(int index);
 void setupLighting();

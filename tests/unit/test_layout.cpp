@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/viewport.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -128,6 +129,33 @@ TEST(Layout, TheWindowsReshapeUpdatesTheCurrentMapping)
     setWindowSize(800, 600);
     EXPECT_EQ(currentLayout().offsetX, 0);
     EXPECT_FLOAT_EQ(currentLayout().scale, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowSize, FourThirdsAtFourFifthsOfTheScreenAndNeverBelowThePlan)
+{
+    struct Case {
+        int screenWidth, screenHeight, width, height;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1152, 864},
+        {3840, 2160, 2304, 1728},
+        {1280, 1024, 1024, 768},
+        {1024, 768, 816, 612},
+        {800, 600, 800, 600},
+        {640, 480, 800, 600},
+        {0, 0, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight);
+        int w = 0, h = 0;
+        comfortableWindowSize(c.screenWidth, c.screenHeight, w, h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
 }
 
 }  // namespace
