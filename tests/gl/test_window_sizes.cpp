@@ -221,4 +221,22 @@ TEST_F(WindowSizes, PicksHitWhatTheyHitAtThePlansSize)
     }
 }
 
+// A press in a black bar does nothing; a release there still lets go.
+TEST_F(WindowSizes, APressInABlackBarDoesNothing)
+{
+    resizeWindow(1920, 1080);
+    *mouse = MouseState();
+    mouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 540);   // left bar
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 1800, 540);   // right bar
+    EXPECT_TRUE(mouse->noButton());
+    EXPECT_EQ(mouse->pressX, 0);
+
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 240 + 540, 540);   // plan (300, 300)
+    EXPECT_TRUE(mouse->left);
+    EXPECT_EQ(mouse->pressX, 300);
+    EXPECT_EQ(mouse->pressY, 300);
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 1800, 540);
+    EXPECT_FALSE(mouse->left);
+}
+
 }  // namespace
