@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "children.h"
@@ -86,8 +87,11 @@ struct Scene {
     const char* label;
     void (*setUp)();
     void (*beforeBatch)();   // may be null
-    double budget;
+    double budget;           // none when negative
+    int width = 800, height = 600;   // the window's size: the frame and its empty frame alike
 };
+
+constexpr double NO_BUDGET = -1.0;
 
 void earthGame() { freshGame(0); }
 void jupiterGame() { freshGame(1); }
@@ -97,13 +101,42 @@ const Scene scenes[] = {
     {"jupiter", "Jupiter system, start pose", jupiterGame, nullptr, TYPICAL_FRAME_BUDGET},
     {"planet", "planet filling the view", planetFillingTheView, nullptr, TYPICAL_FRAME_BUDGET},
     {"crowded", "crowded world", crowdedWorld, restartBursts, CROWDED_FRAME_BUDGET},
+    // Larger windows: the 3D views at the window's own pixels, the rest
+    // scaled. Measured against an empty frame of the same size (run on a
+    // screen that holds them: bench.sh gives its X server a large one).
+    {"earth@1600x1200", "Earth system, start pose, 1600 x 1200", earthGame, nullptr, NO_BUDGET, 1600, 1200},
+    {"earth@1920x1080", "Earth system, start pose, 1920 x 1080", earthGame, nullptr, NO_BUDGET, 1920, 1080},
+    {"planet@1600x1200", "planet filling the view, 1600 x 1200", planetFillingTheView, nullptr, NO_BUDGET, 1600,
+     1200},
+    {"planet@1920x1080", "planet filling the view, 1920 x 1080", planetFillingTheView, nullptr, NO_BUDGET, 1920,
+     1080},
 };
+
+// The game's window at the given size, as the X server and the driver have
+// it, and the layout following it.
+void useWindowSize(int width, int height)
+{
+    if (glutGet(GLUT_WINDOW_WIDTH) != width || glutGet(GLUT_WINDOW_HEIGHT) != height) {
+        glutReshapeWindow(width, height);
+        for (int i = 0; i < 2000; ++i) {
+            glutMainLoopEvent();
+            if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    reshape(width, height);
+    // The driver takes the new size for all its buffers at a swap.
+    glViewport(0, 0, width, height);
+    emptyFrame();
+}
 
 constexpr int BATCH = 4;
 constexpr int WARM_UP_FRAMES = 8;
 
 void setUpScene(const Scene& scene)
 {
+    useWindowSize(scene.width, scene.height);
     scene.setUp();
     // The first frames compile the GL driver's shaders and upload textures.
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
@@ -300,9 +333,11 @@ std::vector<Row> tableRows()
         if (!figures.framesMeasured[i])
             continue;
         const FrameFigures& f = figures.frames[i];
+        const bool budgeted = scenes[i].budget >= 0;
         rows.push_back({std::string("frame: ") + scenes[i].label,
-                        format("%.2f x (%.3f ms)", f.ratio(), f.frameMs), format("%.1f x", scenes[i].budget),
-                        verdict(f.ratio() <= scenes[i].budget)});
+                        format("%.2f x (%.3f ms", f.ratio(), f.frameMs) + format(", empty %.3f ms)", f.emptyMs),
+                        budgeted ? format("%.1f x", scenes[i].budget) : "",
+                        budgeted ? verdict(f.ratio() <= scenes[i].budget) : -1});
     }
     if (figures.stepMeasured) {
         double share = figures.step.stepMs / TICK_MS;
@@ -359,6 +394,8 @@ int checkBudgets()
     constexpr int ATTEMPTS = 3;
     constexpr int ROUNDS = 25;
     for (int i = 0; i < int(std::size(scenes)); ++i) {
+        if (scenes[i].budget < 0)
+            continue;
         FrameFigures best = measureScene(scenes[i], ROUNDS);
         for (int attempt = 1; attempt < ATTEMPTS && best.ratio() > scenes[i].budget; ++attempt) {
             FrameFigures f = measureScene(scenes[i], ROUNDS);
