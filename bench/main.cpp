@@ -11,6 +11,7 @@
 // With --budget it only measures the frame and step figures and fails when
 // one is over its budget (the test suite runs it that way).
 #include "../tests/support/count_allocations.h"
+#include "../tests/support/window_size.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "children.h"
@@ -111,25 +111,6 @@ const Scene scenes[] = {
     {"planet@1920x1080", "planet filling the view, 1920 x 1080", planetFillingTheView, nullptr, NO_BUDGET, 1920,
      1080},
 };
-
-// The game's window at the given size, as the X server and the driver have
-// it, and the layout following it.
-void useWindowSize(int width, int height)
-{
-    if (glutGet(GLUT_WINDOW_WIDTH) != width || glutGet(GLUT_WINDOW_HEIGHT) != height) {
-        glutReshapeWindow(width, height);
-        for (int i = 0; i < 2000; ++i) {
-            glutMainLoopEvent();
-            if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    reshape(width, height);
-    // The driver takes the new size for all its buffers at a swap.
-    glViewport(0, 0, width, height);
-    emptyFrame();
-}
 
 constexpr int BATCH = 4;
 constexpr int WARM_UP_FRAMES = 8;

@@ -12,13 +12,12 @@
 #include "shell/input.h"
 #include "shell/mouse_state.h"
 
+#include "../support/window_size.h"
 #include "gl_frame.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -63,19 +62,9 @@ bool gaugeGreen(Rgb c) { return c.g > 230 && c.r < 40 && c.b < 40; }
 bool scopeGreen(Rgb c) { return c.g > 120 && c.g < 230 && c.r < 40 && c.b < 40; }
 bool lit(Rgb c) { return c.r + c.g + c.b > 0; }
 
-// Resizes the test's window and waits for the X server to have done it.
 void resizeWindow(int width, int height)
 {
-    glutReshapeWindow(width, height);
-    for (int i = 0; i < 2000; ++i) {
-        glutMainLoopEvent();
-        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(glutGet(GLUT_WINDOW_WIDTH), width);
-    ASSERT_EQ(glutGet(GLUT_WINDOW_HEIGHT), height);
-    reshape(width, height);
+    ASSERT_TRUE(useWindowSize(width, height)) << "the window did not take the size " << width << " x " << height;
 }
 
 // One frame of the running game, as the display callback draws it, read
@@ -84,13 +73,6 @@ Shot frameAt(int width, int height)
 {
     Shot s;
     resizeWindow(width, height);
-    // The driver takes the window's new size for all its buffers at a swap,
-    // as the game's frames after a reshape do.
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glutSwapBuffers();
-    glutMainLoopEvent();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -9,6 +9,15 @@
 
 namespace {
 
+// The arguments as one line, to say which case failed.
+std::string joined(const std::vector<const char*>& args)
+{
+    std::string line;
+    for (const char* a : args)
+        line += std::string(a) + " ";
+    return line;
+}
+
 StartRequest read(std::vector<const char*> args)
 {
     args.insert(args.begin(), "quox");
@@ -38,10 +47,7 @@ TEST(CommandLine, Arguments)
         {{"lowres"}, StartAction::BAD_ARGUMENTS, "quox: unexpected argument 'lowres'"},
     };
     for (const Case& c : cases) {
-        std::string line;
-        for (const char* a : c.args)
-            line += std::string(a) + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(joined(c.args));
         StartRequest request = read(c.args);
         EXPECT_EQ(request.action, c.action);
         EXPECT_EQ(request.complaint, c.complaint);
@@ -65,10 +71,7 @@ TEST(CommandLine, WindowOrFullScreenAndTheSizeGiven)
         {{"-geometry", "+10+20"}, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        std::string line;
-        for (const char* a : c.args)
-            line += std::string(a) + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(joined(c.args));
         StartRequest request = read(c.args);
         EXPECT_EQ(request.action, StartAction::PLAY);
         EXPECT_EQ(request.fullScreen, c.fullScreen);
