@@ -10,5 +10,6 @@ source "$root/tools/prepare.sh"
 quox_install_packages
 quox_build "$root"
 cd "$root/build"
-"$root/tests/with-xvfb.sh" --own ./bench/bench_quox "$@"
+# A screen large enough for the frames measured in windows up to 1920 x 1200.
+QUOX_XVFB_SCREEN=2048x1536 "$root/tests/with-xvfb.sh" --own ./bench/bench_quox "$@"
 "$root/bench/cpu_share.sh" "$root/build"

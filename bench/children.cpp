@@ -206,7 +206,8 @@ bool runChildIfAsked(int argc, char** argv, int& exitCode)
         glutCreateWindow("Quox");
         glutDisplayFunc(bareFrameThenStop);
     } else {
-        startQuox(glutArgc, argv);
+        glutInitWindowSize(800, 600);
+        startQuox(glutArgc, argv, false, true);
         if (kind == "title")
             glutDisplayFunc(titleFrameThenStop);
         else if (kind == "first-game")

@@ -12,6 +12,7 @@
 // With --budget it only measures the frame and step figures and fails when
 // one is over its budget (the test suite runs it that way).
 #include "../tests/support/count_allocations.h"
+#include "../tests/support/window_size.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -91,8 +92,11 @@ struct Scene {
     const char* label;
     void (*setUp)();
     void (*beforeBatch)();   // may be null
-    double budget;
+    double budget;           // none when negative
+    int width = 800, height = 600;   // the window's size: the frame and its empty frame alike
 };
+
+constexpr double NO_BUDGET = -1.0;
 
 void earthGame() { freshGame(0); }
 void jupiterGame() { freshGame(1); }
@@ -102,6 +106,15 @@ const Scene scenes[] = {
     {"jupiter", "Jupiter system, start pose", jupiterGame, nullptr, TYPICAL_FRAME_BUDGET},
     {"planet", "planet filling the view", planetFillingTheView, nullptr, TYPICAL_FRAME_BUDGET},
     {"crowded", "crowded world", crowdedWorld, restartBursts, CROWDED_FRAME_BUDGET},
+    // Larger windows: the 3D views at the window's own pixels, the rest
+    // scaled. Measured against an empty frame of the same size (run on a
+    // screen that holds them: bench.sh gives its X server a large one).
+    {"earth@1600x1200", "Earth system, start pose, 1600 x 1200", earthGame, nullptr, NO_BUDGET, 1600, 1200},
+    {"earth@1920x1080", "Earth system, start pose, 1920 x 1080", earthGame, nullptr, NO_BUDGET, 1920, 1080},
+    {"planet@1600x1200", "planet filling the view, 1600 x 1200", planetFillingTheView, nullptr, NO_BUDGET, 1600,
+     1200},
+    {"planet@1920x1080", "planet filling the view, 1920 x 1080", planetFillingTheView, nullptr, NO_BUDGET, 1920,
+     1080},
 };
 
 constexpr int BATCH = 4;
@@ -109,6 +122,7 @@ constexpr int WARM_UP_FRAMES = 8;
 
 void setUpScene(const Scene& scene)
 {
+    useWindowSize(scene.width, scene.height);
     scene.setUp();
     // The first frames compile the GL driver's shaders and upload textures.
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
@@ -388,9 +402,11 @@ std::vector<Row> tableRows()
         if (!figures.framesMeasured[i])
             continue;
         const FrameFigures& f = figures.frames[i];
+        const bool budgeted = scenes[i].budget >= 0;
         rows.push_back({std::string("frame: ") + scenes[i].label,
-                        format("%.2f x (%.3f ms)", f.ratio(), f.frameMs), format("%.1f x", scenes[i].budget),
-                        verdict(f.ratio() <= scenes[i].budget)});
+                        format("%.2f x (%.3f ms", f.ratio(), f.frameMs) + format(", empty %.3f ms)", f.emptyMs),
+                        budgeted ? format("%.1f x", scenes[i].budget) : "",
+                        budgeted ? verdict(f.ratio() <= scenes[i].budget) : -1});
     }
     if (figures.soundMeasured) {
         const SoundFigures& s = figures.sound;
@@ -458,6 +474,8 @@ int checkBudgets()
     constexpr int ATTEMPTS = 3;
     constexpr int ROUNDS = 25;
     for (int i = 0; i < int(std::size(scenes)); ++i) {
+        if (scenes[i].budget < 0)
+            continue;
         FrameFigures best = measureScene(scenes[i], ROUNDS);
         for (int attempt = 1; attempt < ATTEMPTS && best.ratio() > scenes[i].budget; ++attempt) {
             FrameFigures f = measureScene(scenes[i], ROUNDS);
@@ -493,7 +511,8 @@ int main(int argc, char** argv)
     setenv("ALSOFT_DRIVERS", "null", 0);
     // The game's own start-up: its window, GL state, pictures and callbacks.
     int glutArgc = 1;
-    quietly([&] { startQuox(glutArgc, argv); });
+    glutInitWindowSize(800, 600);
+    quietly([&] { startQuox(glutArgc, argv, false, true); });
     // The game quits (with code 0) when its window goes; the benchmark's
     // window goes only at its own exit, which keeps its own code.
     glutCloseFunc(nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on an X display. With --own, or when DISPLAY is unset, it
 # starts a private Xvfb (display number chosen by the server itself, so
-# parallel tests never collide) and stops it afterwards.
+# parallel tests never collide) and stops it afterwards. Its screen is
+# 1024x768 unless QUOX_XVFB_SCREEN gives another size (WxH).
 #
 # -noreset: by default an X server resets when its last client leaves, and a
 # client connecting during the reset is turned away. The end-to-end tests
@@ -17,7 +18,8 @@ fi
 command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed" >&2; exit 1; }
 fifo=$(mktemp -u /tmp/quox-xvfb.XXXXXX)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+screen="${QUOX_XVFB_SCREEN:-1024x768}"
+Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xpid=$!
 read -r -t 60 num <"$fifo"
 rm -f "$fifo"

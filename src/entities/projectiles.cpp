@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "entities/target_registry.h"
+#include "platform/viewport.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void Laser::draw(bool, bool)
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(stretch);
-    glLineWidth(LASER_WIDTH);
+    glLineWidth(scaledLineWidth(LASER_WIDTH));
     glCallList(boltList());
     glLineWidth(1.0f);
     glPopMatrix();

@@ -1,10 +1,13 @@
 #include "images/bitmap.h"
 
 #include "images/ppm.h"
+#include "images/window_pixels.h"
 #include "platform/data_paths.h"
+#include "platform/viewport.h"
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +23,8 @@ Bitmap::Bitmap(const char* fileName)
 Bitmap::~Bitmap()
 {
     delete[] pixels;
+    if (texture)
+        glDeleteTextures(1, &texture);
 }
 
 bool Bitmap::load(const char* fileName)
@@ -28,6 +33,9 @@ bool Bitmap::load(const char* fileName)
     delete[] pixels;
     pixels = nullptr;
     width = height = 0;
+    if (texture)
+        glDeleteTextures(1, &texture);
+    texture = 0;
     // Grey pictures come back expanded, so the buffer always holds the RGB
     // bytes that glDrawPixels is told about.
     int w = 0, h = 0;
@@ -43,16 +51,66 @@ bool Bitmap::load(const char* fileName)
     return true;
 }
 
-void Bitmap::drawPixels() const
+void Bitmap::drawPixels()
 {
     if (!loaded)
         return;
+    const float scale = currentLayout().scale;
+    if (scale != 1.0f) {
+        drawScaled(scale);
+        return;
+    }
     // Rows are packed without padding; someone else may have changed this.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
-void Bitmap::drawAt(float x, float y) const
+// The picture as a textured quad over the window pixels it would cover at
+// this scale, from the raster position, at its depth and under the same
+// per-fragment tests as the pixels would be. Linear filtering: the pages'
+// text and the pictures' edges stay smooth at any scale.
+void Bitmap::drawScaled(float scale)
+{
+    float raster[3], colour[4];
+    if (!currentRaster(raster, colour))
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (!texture) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    }
+    {
+        WindowPixels frame;
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        const float left = std::floor(raster[0]), bottom = std::floor(raster[1]), z = raster[2];
+        const float right = left + std::round(width * scale), top = bottom + std::round(height * scale);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(left, bottom, z);
+        glTexCoord2f(1, 0);
+        glVertex3f(right, bottom, z);
+        glTexCoord2f(1, 1);
+        glVertex3f(right, top, z);
+        glTexCoord2f(0, 1);
+        glVertex3f(left, top, z);
+        glEnd();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
+void Bitmap::drawAt(float x, float y)
 {
     if (!loaded)
         return;
@@ -71,7 +129,7 @@ void Bitmap::drawAt(float x, float y) const
     // game-over picture.
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DEPTH_TEST);
-    glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    drawPixels();
     glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -1,8 +1,10 @@
 #pragma once
 
-// A picture drawn pixel for pixel into the frame buffer with glDrawPixels:
-// the instruction pages, the game-over picture and the crosshair's question
-// mark.
+// A picture drawn at the current raster position: the instruction pages,
+// the game-over picture and the crosshair's question mark. At the plan's
+// own size it goes pixel for pixel into the frame buffer with glDrawPixels;
+// in a larger or smaller window it is scaled with the layout, smoothly, as
+// a texture.
 class Bitmap {
 public:
     explicit Bitmap(const char* fileName);
@@ -11,11 +13,15 @@ public:
     Bitmap& operator=(const Bitmap&) = delete;
 
     bool load(const char* fileName);
-    void drawPixels() const;             // at the current raster position
-    void drawAt(float x, float y) const; // lower left corner at (x, y, 1) in an ortho frame
+    void drawPixels();                   // at the current raster position
+    void drawAt(float x, float y);       // lower left corner at (x, y, 1) in an ortho frame
 
     bool loaded = false;
+    unsigned int texture = 0;            // made at the first scaled draw, owned
     unsigned char* pixels = nullptr;     // RGB bytes, owned
     int width = 0;
     int height = 0;
+
+private:
+    void drawScaled(float scale);
 };

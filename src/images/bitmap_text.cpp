@@ -1,10 +1,16 @@
 #include "images/bitmap_text.h"
 
 #include "images/alpha_texture.h"
+#include "images/ppm.h"
+#include "images/window_pixels.h"
+#include "platform/data_paths.h"
+#include "platform/viewport.h"
 
 #include <GL/freeglut.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,6 +115,108 @@ void capture()
     glPopAttrib();
 }
 
+// The large font: DejaVu Sans glyphs drawn by the picture generator at 48
+// pixels, anti-aliased, one to a cell with the pen origin at the same place
+// in each, and their advances in the atlas's top row, in quarter pixels
+// (tools/pictures/font_atlas.cpp). Mipmapped, it reads well from half the
+// plan's size to four times it, where the captured bitmaps would be blown
+// up into blocks. The glyphs are about as tall as the small font's, and a
+// line is spread to the small font's width: the layout's captions and
+// readouts, centred and placed by that width, take the same room at every
+// size.
+namespace large {
+constexpr int EM = 48, CELL = 64, COLUMNS = 16, ORIGIN_X = 4, ORIGIN_Y = 14;
+constexpr int WIDTH = CELL * COLUMNS, HEIGHT = 512;
+constexpr float EM_AT_PLAN_SIZE = 16.5f;   // pixels, beside the 18-point bitmaps
+GLuint atlas = 0;
+bool tried = false;
+float advances[GLYPHS];   // atlas texels
+
+bool load()
+{
+    if (tried)
+        return atlas != 0;
+    tried = true;
+    int w = 0, h = 0;
+    const std::string path = picturePath("ppm/font.pgm");
+    unsigned char* rgb = readPPMAsRGB(path.c_str(), w, h);
+    if (!rgb || w != WIDTH || h != HEIGHT) {
+        delete[] rgb;
+        std::printf("error loading image file <%s> !\n", path.c_str());
+        return false;
+    }
+    std::vector<unsigned char> alpha(size_t(w) * h);
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = rgb[i * 3];
+    for (int i = 0; i < GLYPHS; ++i) {
+        advances[i] = alpha[size_t(HEIGHT - 1) * WIDTH + i] / 4.0f;
+        alpha[size_t(HEIGHT - 1) * WIDTH + i] = 0;
+    }
+    delete[] rgb;
+    atlas = makeAlphaTexture(w, h, alpha.data(), true);
+    return true;
+}
+
+// The glyphs from the pen at (x, y) in window pixels; returns the pen after.
+float draw(const char* text, float x, float y, float z, float scale)
+{
+    const float k = EM_AT_PLAN_SIZE * scale / EM;   // window pixels per atlas texel
+    const float size = CELL * k;
+    float own = 0, small = 0;
+    for (const char* c = text; *c; ++c) {
+        own += advances[*c - FIRST] * k;
+        small += glyphs[*c - FIRST].advance * scale;
+    }
+    const float spread = own > 0 ? small / own : 1.0f;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBegin(GL_QUADS);
+    for (const char* c = text; *c; ++c) {
+        const int i = *c - FIRST;
+        const float s0 = float((i % COLUMNS) * CELL) / WIDTH, s1 = s0 + float(CELL) / WIDTH;
+        const float t0 = float((i / COLUMNS) * CELL) / HEIGHT, t1 = t0 + float(CELL) / HEIGHT;
+        const float left = x - ORIGIN_X * k, bottom = y - ORIGIN_Y * k;
+        glTexCoord2f(s0, t0);
+        glVertex3f(left, bottom, z);
+        glTexCoord2f(s1, t0);
+        glVertex3f(left + size, bottom, z);
+        glTexCoord2f(s1, t1);
+        glVertex3f(left + size, bottom + size, z);
+        glTexCoord2f(s0, t1);
+        glVertex3f(left, bottom + size, z);
+        x += advances[i] * k * spread;
+    }
+    glEnd();
+    return x;
+}
+}  // namespace large
+
+// The captured bitmaps, pixel for pixel at the plan's size.
+float drawCaptured(const char* text, float x, float y, float z, float scale)
+{
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBegin(GL_QUADS);
+    for (const char* c = text; *c; ++c) {
+        const Glyph& g = glyphs[*c - FIRST];
+        if (g.width > 0) {
+            const float left = std::floor(x) + g.left * scale, bottom = std::floor(y) + g.bottom * scale;
+            const float right = left + g.width * scale, top = bottom + g.height * scale;
+            glTexCoord2f(g.s0, g.t0);
+            glVertex3f(left, bottom, z);
+            glTexCoord2f(g.s1, g.t0);
+            glVertex3f(right, bottom, z);
+            glTexCoord2f(g.s1, g.t1);
+            glVertex3f(right, top, z);
+            glTexCoord2f(g.s0, g.t1);
+            glVertex3f(left, top, z);
+        }
+        x += g.advance * scale;
+    }
+    glEnd();
+    return x;
+}
+
 bool plain(const char* text)
 {
     for (const char* c = text; *c; ++c)
@@ -136,71 +244,29 @@ void drawBitmapText(const char* text)
             glutBitmapCharacter(FONT, static_cast<unsigned char>(*c));
         return;
     }
-    GLboolean valid = GL_FALSE;
-    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-    if (!valid)
+    float raster[3], colour[4];
+    if (!currentRaster(raster, colour))
         return;   // nothing drawn, and the raster position stays invalid
     if (!atlas)
-        capture();
-    GLfloat raster[4], colour[4];
-    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
-    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+        capture();   // the advances serve both fonts
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-
-    // Window coordinates one to one, over the largest viewport there is, so
-    // that nothing in the window is cut off (bitmaps are not held to the
-    // viewport); window depth straight through: z_ndc = 2 z - 1. (Asking
-    // freeglut for the window's size would cost a round trip to the X
-    // server on every line of text.)
-    static GLint largest[2] = {0, 0};
-    if (!largest[0])
-        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT);
-    glViewport(0, 0, largest[0], largest[1]);
-    glDepthRange(0.0, 1.0);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, largest[0], 0, largest[1], 0, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, atlas);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glColor4fv(colour);
-
+    // Text grows with the layout, as everything else on the plan does; at
+    // the plan's own size it is the bitmaps themselves.
+    const float scale = currentLayout().scale;
     float x = raster[0];
-    const float y = raster[1], z = raster[2];
-    glBegin(GL_QUADS);
-    for (const char* c = text; *c; ++c) {
-        const Glyph& g = glyphs[*c - FIRST];
-        if (g.width > 0) {
-            const float left = std::floor(x) + g.left, bottom = std::floor(y) + g.bottom;
-            const float right = left + g.width, top = bottom + g.height;
-            glTexCoord2f(g.s0, g.t0);
-            glVertex3f(left, bottom, z);
-            glTexCoord2f(g.s1, g.t0);
-            glVertex3f(right, bottom, z);
-            glTexCoord2f(g.s1, g.t1);
-            glVertex3f(right, top, z);
-            glTexCoord2f(g.s0, g.t1);
-            glVertex3f(left, top, z);
-        }
-        x += g.advance;
+    {
+        WindowPixels frame;
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.0f);
+        glColor4fv(colour);
+        if (scale != 1.0f && large::load())
+            x = large::draw(text, std::floor(x), std::floor(raster[1]), raster[2], scale);
+        else
+            x = drawCaptured(text, x, raster[1], raster[2], scale);
     }
-    glEnd();
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     // The raster position moves on past the text, as the characters would
     // have moved it.
@@ -209,6 +275,10 @@ void drawBitmapText(const char* text)
 
 void releaseBitmapText()
 {
+    if (large::atlas)
+        glDeleteTextures(1, &large::atlas);
+    large::atlas = 0;
+    large::tried = false;
     if (atlas)
         glDeleteTextures(1, &atlas);
     atlas = 0;

@@ -40,7 +40,7 @@ void releasePictures()
 
 } // namespace
 
-void startQuox(int argc, char** argv)
+void startQuox(int argc, char** argv, bool fullScreenStart, bool sizeGiven)
 {
     // Progress lines must reach a pipe as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -49,7 +49,7 @@ void startQuox(int argc, char** argv)
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    openDrawingSurface(fullScreen);
+    openWindow(fullScreenStart, sizeGiven);
     // Closing the window ends the main loop, so quit can still run its steps.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCloseFunc(quit);
@@ -60,13 +60,14 @@ void startQuox(int argc, char** argv)
     loadPictures();
 
     glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
+    glutSpecialFunc(specialKey);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutPassiveMotionFunc(mouseMotion);
     glutIdleFunc(idle);
 
-    glViewport(0, 0, 600, 600);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -88,7 +89,7 @@ int runQuox(int argc, char** argv)
         break;
     }
     chooseSeed(request.seed);
-    startQuox(argc, argv);
+    startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     openSound(request.muted);
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
@@ -106,7 +107,6 @@ void teardown()
 void quit()
 {
     closeSound();
-    closeDrawingSurface();
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();

@@ -6,8 +6,10 @@
 int runQuox(int argc, char** argv);
 
 // The set-up runQuox does for a game before its main loop; the benchmarks
-// start the game this way and drive it themselves.
-void startQuox(int argc, char** argv);
+// start the game this way and drive it themselves. sizeGiven: the window's
+// size was set before (by -geometry or glutInitWindowSize), else it opens
+// at a comfortable size for the screen.
+void startQuox(int argc, char** argv, bool fullScreenStart = false, bool sizeGiven = false);
 
 // Releases the current game's objects, if a game exists.
 void teardown();

@@ -69,9 +69,16 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
             request.muted = true;
             continue;
         }
+        if (std::strcmp(arg, "--fullscreen") == 0 || std::strcmp(arg, "--window") == 0) {
+            request.fullScreen = arg[2] == 'f';
+            continue;
+        }
         if (const GlutOption* option = findGlutOption(arg)) {
             if (option->takesValue && ++i >= argc)
                 return complain("option '" + std::string(arg) + "' needs a value");
+            // WxH+X+Y, WxH or +X+Y: a size is there when a width is.
+            if (std::strcmp(arg, "-geometry") == 0 && std::strpbrk(argv[i], "xX"))
+                request.sizeGiven = true;
             continue;
         }
         if (arg[0] == '-')
@@ -89,7 +96,7 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--seed N] [--mute] [--help | --version]\n"
+    return "Usage: quox [--seed N] [--mute] [--fullscreen | --window] [--help | --version]\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -109,6 +116,7 @@ std::string usageText(const DataPlaces& places)
            "  i              instruction pages\n"
            "  + / -          faster / slower game\n"
            "  m              sound off / on\n"
+           "  F11            full screen / window, at any time\n"
            "  Esc            quit\n"
            "\n"
            "Options:\n"
@@ -119,7 +127,13 @@ std::string usageText(const DataPlaces& places)
            "                 game can be played again. QUOX_SEED=N does the same. Such\n"
            "                 games are marked as replays in the best scores.\n"
            "  --mute         start with the sound off ('m' turns it on)\n"
-           "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on.\n"
+           "  --fullscreen   start full screen, at the desktop's own resolution (the\n"
+           "                 default" + std::string(QUOX_FULLSCREEN ? "" : " of full-screen builds") + ")\n"
+           "  --window       start in a window: 4:3, as large as fits in about four\n"
+           "                 fifths of the screen" + std::string(QUOX_FULLSCREEN ? "" : " (the default)") + "; any size\n"
+           "                 will do, the picture scales to fit\n"
+           "  GLUT's X options (-display NAME, -geometry WxH+X+Y, -sync, ...) are passed on;\n"
+           "  a size given with -geometry wins over the comfortable one.\n"
            "\n"
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"

@@ -3,6 +3,7 @@
 #include "entities/entity.h"
 #include "images/bitmap.h"
 #include "images/message_line.h"
+#include "platform/window.h"
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/mouse_state.h"
@@ -37,9 +38,10 @@ void setupLighting()
     glEnable(GL_COLOR_MATERIAL);
 }
 
+// The views are drawn at the window's own pixels, through the layout.
 static void useViewport(int index)
 {
-    const ViewportRect& v = viewports[index];
+    const ViewportRect v = currentLayout().toWindow(ViewportIndex(index));
     glViewport(v.x, v.y, v.width, v.height);
 }
 
@@ -74,7 +76,7 @@ static void drawTractorBeam()
     glColor4f(0.0f, 0.3f, 1.0f, 0.5f);
     glEnable(GL_LINE_SMOOTH);
     ship->loadView();
-    glLineWidth(4.0f);
+    glLineWidth(scaledLineWidth(4.0f));
     glBegin(GL_LINES);
     glVertex3fv(start.data());
     glVertex3fv(tractorPoint.data());
@@ -201,8 +203,16 @@ void advanceFrame()
     pullWithTheTractorBeam();
 }
 
+void reshape(int width, int height)
+{
+    setWindowSize(width, height);
+    glutPostRedisplay();
+}
+
 void display()
 {
+    updatePointer(gameRunning && !gameOver);
+    // The whole window, bars included.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

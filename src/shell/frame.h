@@ -8,6 +8,7 @@ void display();
 // the frame rate move on here, once, and never in a picking pass or a
 // redraw the window asked for.
 void advanceFrame();
+void reshape(int width, int height);   // GLUT reshape callback: the layout follows the window
 void drawScene(bool picking, int part);
 void setPerspective(int index);
 void setupLighting();

@@ -27,7 +27,7 @@ constexpr int SCORES_PAGE = -1;
 extern const char* const instructionFiles[INSTRUCTION_PAGE_COUNT];
 extern const char* const gameOverFile;
 
-extern const bool fullScreen;
+extern const bool fullScreen;   // the build's default start: full screen, else a window
 extern int gameDelay;
 extern std::uint32_t nextTick;
 extern FrameSchedule frameSchedule;

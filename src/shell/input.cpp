@@ -3,6 +3,7 @@
 #include "entities/entity.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
@@ -29,9 +30,20 @@ namespace {
 
 constexpr unsigned char ESCAPE = 27;
 constexpr int MESSAGE_DURATION = 1500;
-constexpr int CENTRE = 300;          // middle of the main view, window pixels
+// Pointer positions are kept in plan pixels (the 800 x 600 layout, y from
+// the top), whatever the window's size: the mouse steers, warps and picks
+// the same at every size.
+constexpr int CENTRE = 300;          // middle of the main view
 constexpr int MAIN_VIEW_WIDTH = 600;
-constexpr int WINDOW_HEIGHT = 600;   // picks flip y against the layout's height
+
+// Puts the pointer on a plan position; a coordinate given as -1 stays where
+// the window event had it (in window pixels).
+void warpPointer(int planX, int planY, int windowX, int windowY)
+{
+    int x = 0, y = 0;
+    currentLayout().toWindow(planX < 0 ? 0 : planX, planY < 0 ? 0 : planY, x, y);
+    glutWarpPointer(planX < 0 ? windowX : x, planY < 0 ? windowY : y);
+}
 
 // The message line of a running game and the long-lived ones share one place.
 void replaceMessageLine(float x, float y, int duration, const char* text)
@@ -201,7 +213,7 @@ void serveMouse()
 {
     if (mouse->left || mouse->right) {
         lastMouseX = lastMouseY = CENTRE;
-        glutWarpPointer(CENTRE, CENTRE);
+        warpPointer(CENTRE, CENTRE, 0, 0);
         if (mouse->x <= MAIN_VIEW_WIDTH) {
             if (mouse->left && weapon == PARTICLE_BEAM) {
                 fireParticleBeam();
@@ -347,27 +359,42 @@ void keyboard(unsigned char key, int, int)
         playKey(key);
 }
 
-void mouseButton(int button, int state, int x, int y)
+void specialKey(int key, int, int)
 {
+    if (key == GLUT_KEY_F11)
+        toggleFullScreen();
+}
+
+void mouseButton(int button, int state, int windowX, int windowY)
+{
+    int x = 0, y = 0;
+    bool onPlan = currentLayout().toPlan(windowX, windowY, x, y);
+    // A press in the black bars does nothing; a release counts wherever it
+    // happens, or the button would stay held.
+    if (state == GLUT_DOWN && !onPlan)
+        return;
     if (mouse)
         mouse->update(button, state, x, y, glutGetModifiers());
 }
 
-void mouseMotion(int x, int y)
+void mouseMotion(int windowX, int windowY)
 {
     if (gameOver || !gameRunning)
         return;
+    // Off the plan too: steering follows the pointer's moves, not its place.
+    int x = 0, y = 0;
+    currentLayout().toPlan(windowX, windowY, x, y);
     ship->yaw(float(lastMouseX - x));
     ship->pitch(float(lastMouseY - y));
     lastMouseX = x;
     lastMouseY = y;
     if (lastMouseX <= 75 || lastMouseX >= 525) {
         lastMouseX = CENTRE;
-        glutWarpPointer(CENTRE, y);
+        warpPointer(CENTRE, -1, windowX, windowY);
     }
     if (lastMouseY <= 100 || lastMouseY >= 500) {
         lastMouseY = CENTRE;
-        glutWarpPointer(x, CENTRE);
+        warpPointer(-1, CENTRE, windowX, windowY);
     }
     // The turn shows in the next frame of the schedule: a frame per pointer
     // event would let the pointer speed up everything that moves per frame.
@@ -382,9 +409,14 @@ void fireParticleBeam()
 
 // One selection pass of a part of the frame at the pointer: the nearest
 // name drawn there, or -1.
+// The pick is made in the window's pixels, at the middle of the pointer's
+// plan pixel, in the view as it is drawn there.
 static int pickAt(Picker& picker, int part)
 {
-    picker.begin(mouse->x, mouse->y, WINDOW_HEIGHT);
+    const Layout& layout = currentLayout();
+    int x = 0, y = 0;
+    layout.toWindow(mouse->x, mouse->y, x, y);
+    picker.begin(x, y, layout.windowHeight);
     drawScene(true, part);
     return picker.end() ? picker.nearestName() : -1;
 }
@@ -401,7 +433,8 @@ int pickAtPointer()
             view = RADAR_VIEW;
         }
     }
-    Picker picker(&viewports[view]);
+    const ViewportRect rect = currentLayout().toWindow(ViewportIndex(view));
+    Picker picker(&rect);
     return pickAt(picker, part);
 }
 
@@ -417,7 +450,8 @@ void acquireTarget()
 
 void useWeaponOnPick()
 {
-    Picker picker(&viewports[MAIN_VIEW]);
+    const ViewportRect rect = currentLayout().toWindow(MAIN_VIEW);
+    Picker picker(&rect);
     int id = pickAt(picker, FRAME_MAIN);
     if (id == -1)
         return;
@@ -428,7 +462,7 @@ void useWeaponOnPick()
         tractorEntity = world->entities[id];
         tractorSerial = tractorEntity->serial;
         double x = 0, y = 0, z = 0;
-        picker.pointAt(mouse->x / double(MAIN_VIEW_WIDTH), mouse->y / double(WINDOW_HEIGHT), &x, &y, &z);
+        picker.pointAt(mouse->x / double(MAIN_VIEW_WIDTH), mouse->y / double(LAYOUT_HEIGHT), &x, &y, &z);
         tractorOn = true;
         tractorPoint = Vector(float(x), float(y), float(z));
     } else if (weapon == PHOTON_TORPEDO) {

@@ -4,6 +4,7 @@
 // of a new game and the release of the current one.
 void idle();
 void keyboard(unsigned char key, int x, int y);
+void specialKey(int key, int x, int y);   // F11: full screen / window, in every state
 void mouseButton(int button, int state, int x, int y);
 void mouseMotion(int x, int y);
 

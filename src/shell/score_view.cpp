@@ -28,8 +28,9 @@ constexpr Colour NOTE{0.55f, 0.6f, 0.7f};
 void beginPixels()
 {
     const ViewportRect& v = viewports[MAIN_VIEW];
+    const ViewportRect window = currentLayout().toWindow(MAIN_VIEW);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
-    glViewport(v.x, v.y, v.width, v.height);
+    glViewport(window.x, window.y, window.width, window.height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -112,7 +113,7 @@ void drawGameOverScores(const ScoreTable& table, int marked)
     endPixels();
 }
 
-void drawScoresPage(const ScoreTable& table, const Bitmap* backdrop)
+void drawScoresPage(const ScoreTable& table, Bitmap* backdrop)
 {
     // The title page, dimmed, keeps the look of the pages around this one.
     if (backdrop)

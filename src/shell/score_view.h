@@ -8,4 +8,4 @@ class ScoreTable;
 // game just ended marked, and on a title page of their own over the first
 // page dimmed. `marked` is the index of the game to mark, -1 for none.
 void drawGameOverScores(const ScoreTable& table, int marked);
-void drawScoresPage(const ScoreTable& table, const Bitmap* backdrop);
+void drawScoresPage(const ScoreTable& table, Bitmap* backdrop);

@@ -6,6 +6,7 @@
 
 #include "images/bitmap.h"
 #include "images/bitmap_text.h"
+#include "platform/viewport.h"
 #include "ship/ship.h"
 
 namespace {
@@ -81,7 +82,7 @@ void Ship::drawGauges(const Gauge* gauges, int count) const
     const float half = GAUGE_HALF_HEIGHT + FRAME_MARGIN;
     glColor3f(1.0f, 1.0f, 1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glLineWidth(2.0f);
+    glLineWidth(scaledLineWidth(2.0f));
     glBegin(GL_QUADS);
     for (int i = 0; i < count; ++i) {
         const float y = gauges[i].y;
@@ -125,6 +126,7 @@ void Ship::drawCrosshair(int mode) const
     const float x = aimX * DEPTH_SCALE;
     const float y = aimY * DEPTH_SCALE;
     const float z = -DRAW_DEPTH;
+    glLineWidth(scaledLineWidth(1.0f));
     glBegin(GL_LINES);
     if (aimAtRest) {
         const float h = CROSS_HALF * DEPTH_SCALE;
@@ -141,6 +143,7 @@ void Ship::drawCrosshair(int mode) const
         glVertex3f(x, -edge, z);
     }
     glEnd();
+    glLineWidth(1.0f);
 
     if (mode == 1) {
         glColor4f(1.0f, 1.0f, 0.0f, 1.0f);

@@ -118,7 +118,7 @@ start_game() {
 # set, holds the game's command-line options.
 E2E_SEED=${E2E_SEED:-1}
 launch_game() {
-  (cd "$E2E_GAME" && QUOX_SEED="$E2E_SEED" exec ./quox ${E2E_GAME_OPTIONS:-} >"$E2E_LOG" 2>"$E2E_ERR") &
+  (cd "$E2E_GAME" && QUOX_SEED="$E2E_SEED" exec ./quox ${E2E_WINDOW:---window -geometry 800x600} ${E2E_GAME_OPTIONS:-} >"$E2E_LOG" 2>"$E2E_ERR") &
   E2E_PID=$!
   E2E_STARTED=$(now_us)
 }

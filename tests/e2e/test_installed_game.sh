@@ -120,7 +120,7 @@ check "the options left the start folder and home empty" eval '[ -z "$(ls -A "$s
 
 # ---------------------------------------------------------------- a game
 launch_installed() {
-  (cd "$start" && exec env HOME="$home" XDG_CACHE_HOME="$cache" "$quox" >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
+  (cd "$start" && exec env HOME="$home" XDG_CACHE_HOME="$cache" "$quox" --window -geometry 800x600 >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
   E2E_PID=$!
 }
 launch_installed

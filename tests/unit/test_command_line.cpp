@@ -9,6 +9,15 @@
 
 namespace {
 
+// The arguments as one line, to say which case failed.
+std::string joined(const std::vector<const char*>& args)
+{
+    std::string line;
+    for (const char* a : args)
+        line += std::string(a) + " ";
+    return line;
+}
+
 StartRequest read(std::vector<const char*> args)
 {
     args.insert(args.begin(), "quox");
@@ -32,20 +41,46 @@ TEST(CommandLine, Arguments)
         {{"-display", ":1", "-sync"}, StartAction::PLAY, ""},
         {{"-geometry", "800x600+0+0", "--version"}, StartAction::VERSION, ""},
         {{"-display"}, StartAction::BAD_ARGUMENTS, "quox: option '-display' needs a value"},
-        {{"--fullscreen"}, StartAction::BAD_ARGUMENTS, "quox: unknown option '--fullscreen'"},
+        {{"--full-screen"}, StartAction::BAD_ARGUMENTS, "quox: unknown option '--full-screen'"},
         {{"--bogus", "--help"}, StartAction::BAD_ARGUMENTS, "quox: unknown option '--bogus'"},
         {{"-"}, StartAction::BAD_ARGUMENTS, "quox: unknown option '-'"},
         {{"lowres"}, StartAction::BAD_ARGUMENTS, "quox: unexpected argument 'lowres'"},
     };
     for (const Case& c : cases) {
-        std::string line;
-        for (const char* a : c.args)
-            line += std::string(a) + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(joined(c.args));
         StartRequest request = read(c.args);
         EXPECT_EQ(request.action, c.action);
         EXPECT_EQ(request.complaint, c.complaint);
     }
+}
+
+TEST(CommandLine, WindowOrFullScreenAndTheSizeGiven)
+{
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<bool> fullScreen;
+        bool sizeGiven;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, false},
+        {{"--fullscreen"}, true, false},
+        {{"--window"}, false, false},
+        {{"--window", "--fullscreen"}, true, false},
+        {{"--fullscreen", "--window", "-geometry", "800x600+0+0"}, false, true},
+        {{"-geometry", "1600X1200"}, std::nullopt, true},
+        {{"-geometry", "+10+20"}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        StartRequest request = read(c.args);
+        EXPECT_EQ(request.action, StartAction::PLAY);
+        EXPECT_EQ(request.fullScreen, c.fullScreen);
+        EXPECT_EQ(request.sizeGiven, c.sizeGiven);
+    }
+    std::string usage = usageText({});
+    EXPECT_NE(usage.find("  --fullscreen "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  --window "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  F11 "), std::string::npos) << usage;
 }
 
 TEST(CommandLine, UsageNamesTheFoldersOfThisRun)

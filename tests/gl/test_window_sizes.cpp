@@ -1,0 +1,224 @@
+// The game's frame in windows of other sizes than its 800 x 600 plan: the
+// layout scales uniformly and is centred with black bars, the 3D views are
+// drawn at the window's own pixels, and picks hit what they hit at 800 x 600.
+// Runs on an X screen large enough for a 1920 x 1200 window.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include "images/message_line.h"
+#include "platform/viewport.h"
+#include "shell/frame.h"
+#include "shell/globals.h"
+#include "shell/input.h"
+#include "shell/mouse_state.h"
+
+#include "../support/window_size.h"
+#include "gl_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using gltest::Rgb;
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    void save(const char* name) const { gltest::savePicture(name, width, height, rgb.data()); }
+};
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;   // inclusive; empty when x1 < x0
+    bool empty() const { return x1 < x0; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b)
+{
+    return os << "[" << b.x0 << ".." << b.x1 << "] x [" << b.y0 << ".." << b.y1 << "]";
+}
+
+Box boxOf(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& match)
+{
+    Box b;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (match(s.at(x, y))) {
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+bool gaugeGreen(Rgb c) { return c.g > 230 && c.r < 40 && c.b < 40; }
+bool scopeGreen(Rgb c) { return c.g > 120 && c.g < 230 && c.r < 40 && c.b < 40; }
+bool lit(Rgb c) { return c.r + c.g + c.b > 0; }
+
+void resizeWindow(int width, int height)
+{
+    ASSERT_TRUE(useWindowSize(width, height)) << "the window did not take the size " << width << " x " << height;
+}
+
+// One frame of the running game, as the display callback draws it, read
+// back from the window.
+Shot frameAt(int width, int height)
+{
+    Shot s;
+    resizeWindow(width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    drawScene(false, FRAME_ALL);
+    glFinish();
+    s.width = width, s.height = height;
+    s.rgb.resize(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
+    return s;
+}
+
+class WindowSizes : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testing::internal::CaptureStdout();
+        newGame(0);
+        testing::internal::GetCapturedStdout();
+        // The welcome line would be drawn in two fonts; it is not what is
+        // compared here.
+        delete messageLine;
+        messageLine = nullptr;
+    }
+    static void TearDownTestSuite()
+    {
+        releaseGame();
+        gameRunning = false;
+        resizeWindow(800, 600);
+    }
+};
+
+TEST_F(WindowSizes, AtTwiceThePlanThePanelAndRadarAreAtTwiceTheirPlacesAndSizes)
+{
+    Shot plan = frameAt(800, 600);
+    Shot twice = frameAt(1600, 1200);
+    plan.save("sizes_800x600");
+    twice.save("sizes_1600x1200");
+
+    Box gauges = boxOf(plan, 600, 200, 800, 600, gaugeGreen);
+    Box gauges2 = boxOf(twice, 1200, 400, 1600, 1200, gaugeGreen);
+    Box scope = boxOf(plan, 600, 0, 800, 200, scopeGreen);
+    Box scope2 = boxOf(twice, 1200, 0, 1600, 400, scopeGreen);
+    ASSERT_FALSE(gauges.empty());
+    ASSERT_FALSE(scope.empty());
+    for (auto [small, large, slack] : {std::tuple{gauges, gauges2, 2}, std::tuple{scope, scope2, 3}}) {
+        SCOPED_TRACE(testing::Message() << small << " at 800 x 600, " << large << " at 1600 x 1200");
+        EXPECT_NEAR(large.x0, 2 * small.x0, slack);
+        EXPECT_NEAR(large.y0, 2 * small.y0, slack);
+        EXPECT_NEAR(large.x1 + 1, 2 * (small.x1 + 1), slack);
+        EXPECT_NEAR(large.y1 + 1, 2 * (small.y1 + 1), slack);
+    }
+}
+
+TEST_F(WindowSizes, AWideWindowCentresTheLayoutBetweenBlackBars)
+{
+    Shot plan = frameAt(800, 600);
+    Shot wide = frameAt(1920, 1080);
+    wide.save("sizes_1920x1080");
+    // 1080 / 600 = 1.8: the plan is 1440 wide, with 240 black columns on
+    // either side.
+    EXPECT_EQ(boxOf(wide, 0, 0, 240, 1080, lit).x1, -1) << "the left bar is black";
+    EXPECT_EQ(boxOf(wide, 1680, 0, 1920, 1080, lit).x1, -1) << "the right bar is black";
+    Box gauges = boxOf(plan, 600, 200, 800, 600, gaugeGreen);
+    // Looked for right of the main view (whose crosshair is green too).
+    Box wideGauges = boxOf(wide, 240 + 1080, 0, 1920, 1080, gaugeGreen);
+    ASSERT_FALSE(gauges.empty());
+    SCOPED_TRACE(testing::Message() << gauges << " at 800 x 600, " << wideGauges << " at 1920 x 1080");
+    EXPECT_NEAR(wideGauges.x0, 240 + 1.8 * gauges.x0, 3);
+    EXPECT_NEAR(wideGauges.x1 + 1, 240 + 1.8 * (gauges.x1 + 1), 3);
+    EXPECT_NEAR(wideGauges.y0, 1.8 * gauges.y0, 3);
+    EXPECT_NEAR(wideGauges.y1 + 1, 1.8 * (gauges.y1 + 1), 3);
+}
+
+// The main view drawn at 1200 x 1200 pixels and scaled down by two is the
+// 600 x 600 one: the same scene at the same places, only sharper.
+TEST_F(WindowSizes, TheMainViewShowsTheSameSceneWithMorePixels)
+{
+    Shot plan = frameAt(800, 600);
+    Shot twice = frameAt(1600, 1200);
+    long difference = 0, brightness = 0, litPixels = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 600; ++x) {
+            Rgb a = plan.at(x, y);
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    Rgb b = twice.at(2 * x + dx, 2 * y + dy);
+                    sum[0] += b.r, sum[1] += b.g, sum[2] += b.b;
+                }
+            difference += std::abs(a.r - sum[0] / 4) + std::abs(a.g - sum[1] / 4) + std::abs(a.b - sum[2] / 4);
+            brightness += a.r + a.g + a.b;
+            litPixels += a.r + a.g + a.b > 60;
+        }
+    // Something to compare: the start pose looks at a planet and a moon.
+    ASSERT_GT(litPixels, 5000);
+    // Edges and single-pixel stars differ a little (about an eighth of the
+    // light in the view); a scene drawn at another size or place differs
+    // by about as much light as there is.
+    EXPECT_LT(double(difference), 0.3 * double(brightness)) << "difference against the light in the view, over "
+                                                             << litPixels << " lit pixels, light " << brightness;
+}
+
+// A pick at a plan position hits the same thing at every window size.
+TEST_F(WindowSizes, PicksHitWhatTheyHitAtThePlansSize)
+{
+    auto picksAt = [](int width, int height) {
+        resizeWindow(width, height);
+        std::vector<int> names;
+        for (int y = 10; y < 600; y += 20)
+            for (int x = 10; x < 800; x += 20) {
+                mouse->setPosition(x, y);
+                names.push_back(pickAtPointer());
+            }
+        return names;
+    };
+    std::vector<int> plan = picksAt(800, 600);
+    int hits = int(std::count_if(plan.begin(), plan.end(), [](int n) { return n != -1; }));
+    ASSERT_GT(hits, 20) << "the picks must find something to compare";
+    for (auto [width, height] : {std::pair{1600, 1200}, std::pair{1920, 1080}, std::pair{1001, 1123}}) {
+        std::vector<int> other = picksAt(width, height);
+        int same = 0;
+        for (size_t i = 0; i < plan.size(); ++i)
+            same += other[i] == plan[i];
+        // An edge may fall either side of a sample point at another scale.
+        EXPECT_GE(same, int(plan.size()) - 6) << width << " x " << height;
+    }
+}
+
+// A press in a black bar does nothing; a release there still lets go.
+TEST_F(WindowSizes, APressInABlackBarDoesNothing)
+{
+    resizeWindow(1920, 1080);
+    *mouse = MouseState();
+    mouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 540);   // left bar
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 1800, 540);   // right bar
+    EXPECT_TRUE(mouse->noButton());
+    EXPECT_EQ(mouse->pressX, 0);
+
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 240 + 540, 540);   // plan (300, 300)
+    EXPECT_TRUE(mouse->left);
+    EXPECT_EQ(mouse->pressX, 300);
+    EXPECT_EQ(mouse->pressY, 300);
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 1800, 540);
+    EXPECT_FALSE(mouse->left);
+}
+
+}  // namespace
