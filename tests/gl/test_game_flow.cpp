@@ -3,6 +3,8 @@
 // at its delay however long the title pages were shown.
 #include "../support/count_allocations.h"
 
+#include "../support/process_memory.h"
+
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -40,24 +42,6 @@ int glObjectsAlive()
     for (GLuint name = 1; name < nextTexture; ++name)
         alive += glIsTexture(name);
     return alive;
-}
-
-long residentKiB()
-{
-    long pages = 0, resident = 0;
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return -1;
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-        resident = -1;
-    std::fclose(f);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long heapInUseKiB()
-{
-    struct mallinfo2 info = mallinfo2();
-    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 void drawFrame()

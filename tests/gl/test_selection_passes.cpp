@@ -4,6 +4,8 @@
 // good. Every kind of pass the shell makes runs here with everything alive
 // that a pass can draw: bolts, a torpedo, a Selector, the tractor's halo, a
 // flashing entity, planets and radar blips.
+#include "../support/process_memory.h"
+
 #include <GL/freeglut.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -46,26 +48,6 @@ extern "C" void glBegin(GLenum mode)
 }
 
 namespace {
-
-long residentKiB()
-{
-    long pages = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return -1;
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-        resident = -1;
-    std::fclose(f);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Small blocks and the big ones malloc maps on their own; the driver's
-// lost vertex buffers are among the latter.
-long heapKiB()
-{
-    struct mallinfo2 info = mallinfo2();
-    return long((info.uordblks + info.hblkhd) / 1024);
-}
 
 struct Pass {
     const char* what;
@@ -181,7 +163,7 @@ Floor floorOver(int rounds)
     Floor f;
     for (int i = 0; i < rounds; ++i) {
         frameAndPicks(1);
-        const long h = heapKiB(), r = residentKiB();
+        const long h = heapInUseKiB(), r = residentKiB();
         if (f.heap < 0 || h < f.heap)
             f.heap = h;
         if (f.resident < 0 || r < f.resident)
