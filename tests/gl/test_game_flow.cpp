@@ -104,6 +104,9 @@ TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
 // so the game's size does not ratchet up from one game to the next.
 TEST(GameFlow, ReleasingAGameGivesTheDebrisPagesBack)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books: mallinfo2 sees none of them";
+#endif
     testing::internal::CaptureStdout();
     newGame(0);
     for (int id = 0; id < world->entityCount; ++id) {
