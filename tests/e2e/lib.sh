@@ -462,6 +462,9 @@ gauge_fill() {
   convert "$1" -crop "96x4+$((672 + E2E_ORIGIN))+$(($2 - 2 + E2E_ORIGIN))" +repage \
     -colorspace Gray -threshold 20% -format "%[fx:mean]" info:
 }
+# readout_yellow PNG: the share of the panel's target readout lit in its
+# yellow (more once a target is read out).
+readout_yellow() { colour_fraction "$1" 640 160 160 100 '#ffff00'; }
 hull_width() { gauge_fill "$1" 58; }
 speed_fill() { gauge_fill "$1" 95; }
 
@@ -514,6 +517,9 @@ blip_patches() {
     awk -v cx=$((700 - RADAR_X)) -v cy=$((500 - RADAR_Y)) '$5 ~ /srgb\(255,255,255\)|graya?\(255/ {
       split($3, c, ","); printf "%d %d %d\n", c[1] - cx, c[2] - cy, $4 }'
 }
+
+# radar_of PNG: a hash of the radar scope, to see it change.
+radar_of() { region_signature "$1" 600 400 200 200; }
 
 # blips PNG KIND: how many separate blips of that kind the radar shows.
 blips() { blip_patches "$1" "$2" | wc -l; }

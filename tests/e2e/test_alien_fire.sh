@@ -69,7 +69,6 @@ spots() {
 # The radar; on the panel the target's readout (its name, range and hull)
 # and its name alone, the fuel gauge and the score. PNG SIGNATURE: named,
 # fuel_spent, scored.
-radar_of() { region_signature "$1" 600 400 200 200; }
 readout_of() { region_signature "$1" 640 160 160 100; }
 name_of() { region_signature "$1" 668 168 130 26; }
 named() { [ "$(name_of "$1")" = "$2" ]; }

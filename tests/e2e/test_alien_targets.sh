@@ -22,7 +22,6 @@ check "the game pauses" toggle_pause 1
 # whose it is (the Moon and the fuel pods are all grey). A blip hidden under
 # a caption of the scope shows no hue.
 name_line() { region_signature "$1" 668 168 130 26; }
-radar_of() { region_signature "$1" 600 400 200 200; }
 
 previous=$(screenshot before)
 sequence=""

@@ -13,7 +13,6 @@ source "$(dirname "$0")/navigation.sh"
 export QUOX_CENSUS=50
 
 # Measures of a fresh screenshot (window pixels).
-readout_yellow() { colour_fraction "$1" 640 160 160 100 '#ffff00'; }
 score_yellow() { colour_fraction "$1" 640 305 160 35 '#ffff00'; }
 message_sig() { region_signature "$1" 60 490 480 40; }
 readout_sig() { region_signature "$1" 640 160 160 100; }

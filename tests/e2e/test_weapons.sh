@@ -20,13 +20,12 @@ bolts=$(region_changed "$before" "$E2E_SHOT" 285 305 30 40)
 check "particle-beam bolts fly ahead ($bolts pixels changed below the crosshair)" [ "$bolts" -ge 4 ]
 
 # The readout on the panel: the target's name above its range.
-readout() { colour_fraction "$1" 640 160 160 100 '#ffff00'; }
 name_row() { region_signature "$1" 640 160 160 30; }
 range_row() { region_signature "$1" 640 190 160 35; }
 
 # 't' steps through the radar list: the Earth comes first, then the Moon.
-readout_before=$(readout "$(screenshot no_target)")
-readout_shows() { greater "$(readout "$1")" "$(calc "$readout_before + 0.01")"; }
+readout_before=$(readout_yellow "$(screenshot no_target)")
+readout_shows() { greater "$(readout_yellow "$1")" "$(calc "$readout_before + 0.01")"; }
 press t
 wait_for_frame t_target "$E2E_LIMIT" readout_shows
 check "'t' selects a target and the panel reads it out" readout_shows "$E2E_SHOT"
