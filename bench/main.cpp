@@ -39,9 +39,15 @@
 namespace {
 
 // Budgets: frames as multiples of the empty frame, the step as a share of
-// the default 25 ms tick, the first game and the scans in seconds.
-constexpr double TYPICAL_FRAME_BUDGET = 2.5;
-constexpr double CROWDED_FRAME_BUDGET = 8.0;
+// the default 25 ms tick, the first game and the scans in seconds. A frame
+// should fit half a 60 Hz frame with room to spare on a software renderer:
+// the start poses cost little more than the empty frame, a planet filling
+// the view (every pixel textured and lit) up to six times it, and the worst
+// moment of a fight, a crowd bursting into debris, up to sixteen times it
+// (about 8 ms where an empty frame takes half a millisecond).
+constexpr double START_FRAME_BUDGET = 2.5;
+constexpr double PLANET_FRAME_BUDGET = 6.0;
+constexpr double CROWDED_FRAME_BUDGET = 16.0;
 constexpr double TICK_MS = 25.0;
 constexpr double STEP_BUDGET = 0.02;
 constexpr double FIRST_GAME_BUDGET_MS = 300.0;
@@ -102,9 +108,9 @@ void earthGame() { freshGame(0); }
 void jupiterGame() { freshGame(1); }
 
 const Scene scenes[] = {
-    {"earth", "Earth system, start pose", earthGame, nullptr, TYPICAL_FRAME_BUDGET},
-    {"jupiter", "Jupiter system, start pose", jupiterGame, nullptr, TYPICAL_FRAME_BUDGET},
-    {"planet", "planet filling the view", planetFillingTheView, nullptr, TYPICAL_FRAME_BUDGET},
+    {"earth", "Earth system, start pose", earthGame, nullptr, START_FRAME_BUDGET},
+    {"jupiter", "Jupiter system, start pose", jupiterGame, nullptr, START_FRAME_BUDGET},
+    {"planet", "planet filling the view", planetFillingTheView, nullptr, PLANET_FRAME_BUDGET},
     {"crowded", "crowded world", crowdedWorld, restartBursts, CROWDED_FRAME_BUDGET},
     // Larger windows: the 3D views at the window's own pixels, the rest
     // scaled. Measured against an empty frame of the same size (run on a
