@@ -13,7 +13,7 @@ if [ -z "${QUOX_SCREENSHOT_X:-}" ]; then
 fi
 
 source "$here/tests/e2e/lib.sh" "$build"
-ticks_pass() { wait_for_ticks $(($(count_lines '^tick$') + $1)) 30; }
+ticks_pass() { wait_for_ticks "$1" 30; }
 
 start_game
 wait_for_line '^bitmap ppm/gameover\.ppm' 20 || { echo "the game did not start" >&2; exit 1; }
@@ -34,4 +34,4 @@ mkdir -p "$(dirname "$out")"
 convert "$shot" -crop 800x600+0+0 +repage -strip "$out"
 echo "wrote $out"
 xdotool key Escape
-wait_exit 20 >/dev/null
+exits_with 0 20
