@@ -496,7 +496,8 @@ void Explosion::draw()
             out += 6;
             continue;
         }
-        for (const Cube::Face& face : Cube::faces()) {
+        for (int f = 0; f < 6; ++f) {
+            const Cube::Face& face = Cube::faces()[f];
             if (frontOnly) {
                 // The face's plane lies `size` out from the centre along
                 // its normal; it faces the eye when the eye is beyond it.
@@ -506,6 +507,10 @@ void Explosion::draw()
                 if (ahead <= 0.0f)
                     continue;
             }
+            // A face still wholly inside its neighbour cannot show through
+            // the neighbour's own faces, unless they are see-through.
+            if (hiding && shown(p.fragment, 2 - f / 2, f % 2 == 0, size) == 0.0f)
+                continue;
             for (const float* corner : face.corners)
                 for (int a = 0; a < 3; ++a) {
                     *v++ = at[a] + size * corner[a];

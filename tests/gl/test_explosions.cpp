@@ -387,6 +387,15 @@ TEST(Explosion, DistantDebrisLooksLikeItsCubes)
         EXPECT_NEAR(drawn.light, cubes.light, cubes.light * 0.08) << c.what << ": " << drawn << " for " << cubes;
         EXPECT_NEAR(drawn.x, cubes.x, 1.5) << c.what;
         EXPECT_NEAR(drawn.y, cubes.y, 1.5) << c.what;
+        if (c.distance < 10.0f) {
+            // Up close every cube has its faces: the same picture, but for a
+            // depth tie on an outline here and there.
+            int differing = 0;
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < WIDTH; ++x)
+                    differing += batch.at(x, y) != whole.at(x, y);
+            EXPECT_LE(differing, cubes.pixels / 1000) << c.what;
+        }
     }
 }
 
