@@ -210,54 +210,6 @@ public:
         }
     }
 
-    // Something at `depth` now fills the pixels whose centres lie well
-    // inside the convex quadrilateral q (window x and y, in turn either way
-    // round).
-    void fillQuad(const float* const q[4], float depth)
-    {
-        float area = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            const float* a = q[k];
-            const float* b = q[(k + 1) % 4];
-            area += a[0] * b[1] - b[0] * a[1];
-        }
-        if (std::fabs(area) < 1.0f)
-            return;
-        const float turn = area > 0.0f ? 1.0f : -1.0f;
-        float low[2] = {q[0][0], q[0][1]}, high[2] = {q[0][0], q[0][1]};
-        for (int k = 1; k < 4; ++k)
-            for (int a = 0; a < 2; ++a) {
-                low[a] = std::min(low[a], q[k][a]);
-                high[a] = std::max(high[a], q[k][a]);
-            }
-        const int i0 = std::max(-floorOf(0.5f - low[0]), x0), i1 = std::min(floorOf(high[0] - 0.5f), x0 + width - 1);
-        const int j0 = std::max(-floorOf(0.5f - low[1]), y0), j1 = std::min(floorOf(high[1] - 0.5f), y0 + height - 1);
-        // Each edge as a x + b y + c > 0 inside, a hundredth of a pixel in
-        // at least.
-        float edge[4][3];
-        for (int k = 0; k < 4; ++k) {
-            const float* from = q[k];
-            const float* to = q[(k + 1) % 4];
-            const float ex = to[0] - from[0], ey = to[1] - from[1];
-            edge[k][0] = -turn * ey;
-            edge[k][1] = turn * ex;
-            edge[k][2] = turn * (ey * from[0] - ex * from[1]) - 0.01f * (std::fabs(ex) + std::fabs(ey));
-        }
-        for (int j = j0; j <= j1; ++j) {
-            const float py = float(j) + 0.5f;
-            float rowStart[4];
-            for (int k = 0; k < 4; ++k)
-                rowStart[k] = edge[k][0] * (float(i0) + 0.5f) + edge[k][1] * py + edge[k][2];
-            float* row = &depths[std::size_t(j - y0) * width];
-            for (int i = i0; i <= i1; ++i) {
-                const float step = float(i - i0);
-                if (rowStart[0] + step * edge[0][0] > 0.0f && rowStart[1] + step * edge[1][0] > 0.0f &&
-                    rowStart[2] + step * edge[2][0] > 0.0f && rowStart[3] + step * edge[3][0] > 0.0f)
-                    row[i - x0] = std::min(row[i - x0], depth);
-            }
-        }
-    }
-
 private:
     std::vector<float>& depths;
     const int x0, y0, width, height;
@@ -291,10 +243,12 @@ constexpr int DEPTH_BUCKETS = 256;
 // See-through debris keeps every face, as its layers show through each
 // other.
 //
-// Cubes wholly outside the view are left out, and so are opaque ones wholly
-// behind nearer debris of the same burst: taken nearest first, a piece is
-// hidden when every pixel it could fill already holds something nearer. A
-// fresh burst is a solid block of cubes, most of them inside.
+// Cubes wholly outside the view are left out. Opaque debris leaves out what
+// cannot show: points wholly behind nearer points of the same burst (taken
+// nearest first, a point is hidden when every pixel it fills already holds
+// something nearer), and faces still wholly inside the neighbour they
+// started against. A fresh burst is a solid block of cubes, most of them
+// inside.
 void Explosion::draw()
 {
     const float size = FRAGMENT_SIZE * scale;
@@ -311,7 +265,7 @@ void Explosion::draw()
     pieces.clear();
     pieces.reserve(fragments.size());
     float nearest = std::numeric_limits<float>::infinity(), farthest = 0.0f;
-    float box[4] = {nearest, nearest, -nearest, -nearest};   // of the centres on screen
+    float box[4] = {nearest, nearest, -nearest, -nearest};   // of the points' centres
     const float* c = frame.clip;
     const float* r = frame.reach;
     for (std::size_t i = 0; i < fragments.size(); ++i) {
@@ -344,38 +298,26 @@ void Explosion::draw()
                 if (across != up && (unsigned(i) * 2654435761u >> 8) % unsigned(2 * width + 1) >= unsigned(width + 1))
                     ++width;
                 piece.width = std::min(width, LARGEST_POINT);
+                box[0] = std::min(box[0], piece.x);
+                box[1] = std::min(box[1], piece.y);
+                box[2] = std::max(box[2], piece.x);
+                box[3] = std::max(box[3], piece.y);
             }
-            box[0] = std::min(box[0], piece.x);
-            box[1] = std::min(box[1], piece.y);
-            box[2] = std::max(box[2], piece.x);
-            box[3] = std::max(box[3], piece.y);
         }
         nearest = std::min(nearest, w);
         farthest = std::max(farthest, w);
         pieces.push_back(piece);
     }
 
-    // Nearest first: the pieces by depth in buckets.
-    order.resize(pieces.size());
-    bucketStarts.assign(DEPTH_BUCKETS + 1, 0);
-    const float perBucket = DEPTH_BUCKETS / std::max(farthest - nearest, 1e-6f);
-    auto bucketOf = [&](const Piece& p) {
-        return std::min(int((p.w - nearest) * perBucket), DEPTH_BUCKETS - 1);
-    };
-    for (const Piece& p : pieces)
-        ++bucketStarts[bucketOf(p) + 1];
-    for (int b = 0; b < DEPTH_BUCKETS; ++b)
-        bucketStarts[b + 1] += bucketStarts[b];
-    for (unsigned k = 0; k < pieces.size(); ++k)
-        order[bucketStarts[bucketOf(pieces[k])]++] = k;
-
-    // Leaving out hidden pieces: only where the pieces in front are opaque
-    // and keep what they hide from being drawn over them.
+    // Leaving out what cannot show: only where what is in front is opaque
+    // and keeps what it hides from being drawn over it.
     GLboolean depthWrites = GL_FALSE;
     GLint depthTest = GL_LESS;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     glGetIntegerv(GL_DEPTH_FUNC, &depthTest);
-    // The box round them, within the viewport.
+    const bool opaque = !blend && depthWrites && glIsEnabled(GL_DEPTH_TEST) &&
+                        (depthTest == GL_LESS || depthTest == GL_LEQUAL);
+    // The box round the points, within the viewport.
     for (int a = 0; a < 2; ++a)
         for (int side = 0; side < 2; ++side) {
             float& edge = box[a + 2 * side];
@@ -384,74 +326,35 @@ void Explosion::draw()
     const int boxX = floorOf(box[0]) - LARGEST_POINT, boxY = floorOf(box[1]) - LARGEST_POINT;
     const int boxWidth = floorOf(box[2]) + LARGEST_POINT + 1 - boxX;
     const int boxHeight = floorOf(box[3]) + LARGEST_POINT + 1 - boxY;
-    const bool hiding = asPoints && !blend && depthWrites && glIsEnabled(GL_DEPTH_TEST) &&
-                        (depthTest == GL_LESS || depthTest == GL_LEQUAL) && boxWidth > 0 && boxHeight > 0 &&
-                        boxWidth * boxHeight <= LARGEST_COVER_MAP;
+    const bool hiding = opaque && boxWidth > 0 && boxHeight > 0 && boxWidth * boxHeight <= LARGEST_COVER_MAP;
     if (hiding) {
+        // Nearest first: the pieces by depth in buckets.
+        order.resize(pieces.size());
+        bucketStarts.assign(DEPTH_BUCKETS + 1, 0);
+        const float perBucket = DEPTH_BUCKETS / std::max(farthest - nearest, 1e-6f);
+        auto bucketOf = [&](const Piece& p) {
+            return std::min(int((p.w - nearest) * perBucket), DEPTH_BUCKETS - 1);
+        };
+        for (const Piece& p : pieces)
+            ++bucketStarts[bucketOf(p) + 1];
+        for (int b = 0; b < DEPTH_BUCKETS; ++b)
+            bucketStarts[b + 1] += bucketStarts[b];
+        for (unsigned k = 0; k < pieces.size(); ++k)
+            order[bucketStarts[bucketOf(pieces[k])]++] = k;
+
         CoverMap cover(covered, boxX, boxY, boxWidth, boxHeight);
-        // Half a cube's edge along each model axis, in clip coordinates.
-        float edges[3][4];
-        for (int a = 0; a < 3; ++a)
-            for (int k = 0; k < 4; ++k)
-                edges[a][k] = size * c[4 * a + k];
         for (unsigned k : order) {
             Piece& p = pieces[k];
-            if (p.width > 0) {
-                // Where the rasteriser could take either pixel, a pixel more
-                // each way must be hidden, and nothing is known filled.
-                int x, y;
-                const bool sureX = firstPixel(p.x, p.width, x), sureY = firstPixel(p.y, p.width, y);
-                if (cover.hides(x - !sureX, y - !sureY, p.width + 2 * !sureX, p.width + 2 * !sureY, p.w))
-                    p.width = -1;
-                else if (sureX && sureY)
-                    cover.fill(x, y, p.width, p.width, p.w);
+            if (p.width <= 0)
                 continue;
-            }
-            // A cube's faces: hidden when the box round its corners on
-            // screen is; the face turned most to the eye covers what lies
-            // within its own corners.
-            const float* at = fragments[p.fragment].position;
-            float corner[8][3];   // window x, y and depth
-            float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
-            const float centre[4] = {c[0] * at[0] + c[4] * at[1] + c[8] * at[2] + c[12],
-                                     c[1] * at[0] + c[5] * at[1] + c[9] * at[2] + c[13], 0.0f, p.w};
-            for (int k = 0; k < 8; ++k) {
-                float to[4];
-                for (int a : {0, 1, 3})
-                    to[a] = centre[a] + (k & 1 ? edges[0][a] : -edges[0][a]) + (k & 2 ? edges[1][a] : -edges[1][a]) +
-                            (k & 4 ? edges[2][a] : -edges[2][a]);
-                if (to[3] <= 0.0f) {
-                    low[2] = -1.0f;
-                    break;
-                }
-                const float perW = 1.0f / to[3];
-                corner[k][0] = frame.window[0] + (to[0] * perW + 1.0f) * frame.window[2];
-                corner[k][1] = frame.window[1] + (to[1] * perW + 1.0f) * frame.window[3];
-                corner[k][2] = to[3];
-                for (int a = 0; a < 3; ++a) {
-                    low[a] = std::min(low[a], corner[k][a]);
-                    high[a] = std::max(high[a], corner[k][a]);
-                }
-            }
-            if (low[2] <= 0.0f || high[0] - low[0] > 1e4f || high[1] - low[1] > 1e4f)
-                continue;
-            const int x = -floorOf(0.5f - low[0]), y = -floorOf(0.5f - low[1]);
-            if (cover.hides(x, y, floorOf(high[0] - 0.5f) - x + 1, floorOf(high[1] - 0.5f) - y + 1, low[2])) {
+            // Where the rasteriser could take either pixel, a pixel more
+            // each way must be hidden, and nothing is known filled.
+            int x, y;
+            const bool sureX = firstPixel(p.x, p.width, x), sureY = firstPixel(p.y, p.width, y);
+            if (cover.hides(x - !sureX, y - !sureY, p.width + 2 * !sureX, p.width + 2 * !sureY, p.w))
                 p.width = -1;
-                continue;
-            }
-            int axis = 0;
-            float toEye[3];
-            for (int a = 0; a < 3; ++a) {
-                toEye[a] = frame.eye[a] - at[a];
-                if (std::fabs(toEye[a]) > std::fabs(toEye[axis]))
-                    axis = a;
-            }
-            // The face's corners in turn round it: bit `axis` fixed.
-            const int fixed = toEye[axis] > 0.0f ? 1 << axis : 0;
-            const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
-            const float* face[4] = {corner[fixed], corner[fixed | u], corner[fixed | u | v], corner[fixed | v]};
-            cover.fillQuad(face, std::max(std::max(face[0][2], face[1][2]), std::max(face[2][2], face[3][2])));
+            else if (sureX && sureY)
+                cover.fill(x, y, p.width, p.width, p.w);
         }
     }
 
@@ -509,7 +412,7 @@ void Explosion::draw()
             }
             // A face still wholly inside its neighbour cannot show through
             // the neighbour's own faces, unless they are see-through.
-            if (hiding && shown(p.fragment, 2 - f / 2, f % 2 == 0, size) == 0.0f)
+            if (opaque && shown(p.fragment, 2 - f / 2, f % 2 == 0, size) == 0.0f)
                 continue;
             for (const float* corner : face.corners)
                 for (int a = 0; a < 3; ++a) {
