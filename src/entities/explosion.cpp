@@ -248,7 +248,7 @@ constexpr int DEPTH_BUCKETS = 256;
 // nearest first, a point is hidden when every pixel it fills already holds
 // something nearer), and faces still wholly inside the neighbour they
 // started against. A fresh burst is a solid block of cubes, most of them
-// inside.
+// inside: a cube with every face inside a neighbour is not sent at all.
 void Explosion::draw()
 {
     const float size = FRAGMENT_SIZE * scale;
@@ -262,6 +262,15 @@ void Explosion::draw()
     const float facesFrom = FACES_FROM_PIXELS * FACES_FROM_PIXELS;
     const float radius = size * std::sqrt(3.0f);
 
+    // Leaving out what cannot show: only where what is in front is opaque
+    // and keeps what it hides from being drawn over it.
+    GLboolean depthWrites = GL_FALSE;
+    GLint depthTest = GL_LESS;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthTest);
+    const bool opaque = !blend && depthWrites && glIsEnabled(GL_DEPTH_TEST) &&
+                        (depthTest == GL_LESS || depthTest == GL_LEQUAL);
+
     pieces.clear();
     pieces.reserve(fragments.size());
     float nearest = std::numeric_limits<float>::infinity(), farthest = 0.0f;
@@ -269,6 +278,8 @@ void Explosion::draw()
     const float* c = frame.clip;
     const float* r = frame.reach;
     for (std::size_t i = 0; i < fragments.size(); ++i) {
+        if (opaque && enclosed(unsigned(i), size))
+            continue;
         const float* at = fragments[i].position;
         const float x = c[0] * at[0] + c[4] * at[1] + c[8] * at[2] + c[12];
         const float y = c[1] * at[0] + c[5] * at[1] + c[9] * at[2] + c[13];
@@ -309,14 +320,6 @@ void Explosion::draw()
         pieces.push_back(piece);
     }
 
-    // Leaving out what cannot show: only where what is in front is opaque
-    // and keeps what it hides from being drawn over it.
-    GLboolean depthWrites = GL_FALSE;
-    GLint depthTest = GL_LESS;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    glGetIntegerv(GL_DEPTH_FUNC, &depthTest);
-    const bool opaque = !blend && depthWrites && glIsEnabled(GL_DEPTH_TEST) &&
-                        (depthTest == GL_LESS || depthTest == GL_LEQUAL);
     // The box round the points, within the viewport.
     for (int a = 0; a < 2; ++a)
         for (int side = 0; side < 2; ++side) {
@@ -459,6 +462,15 @@ float Explosion::shown(unsigned fragment, int axis, bool plus, float size) const
         if (a != axis)
             covered *= std::max(0.0f, 1.0f - std::fabs(next[a] - self[a]) / (2.0f * size));
     return 1.0f - covered;
+}
+
+// Whether every face of the fragment still lies wholly inside a neighbour.
+bool Explosion::enclosed(unsigned fragment, float size) const
+{
+    for (int face = 0; face < 6; ++face)
+        if (shown(fragment, 2 - face / 2, face % 2 == 0, size) > 0.0f)
+            return false;
+    return true;
 }
 
 // Square points, each width in one call.

@@ -44,6 +44,7 @@ public:
 private:
     void drawPoints(const int counts[]);
     float shown(unsigned fragment, int axis, bool plus, float size) const;
+    bool enclosed(unsigned fragment, float size) const;
 
     // A cube in view, as this draw sends it: a point `width` pixels wide
     // centred at window (x, y), or its faces (width 0); w is its depth.
