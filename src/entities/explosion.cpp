@@ -217,7 +217,7 @@ private:
 
 // A burst's box on screen is left without a cover map beyond this many
 // pixels: clearing it would cost more than the hidden pieces.
-constexpr int LARGEST_COVER_MAP = 1 << 20;
+constexpr int LARGEST_COVER_MAP = 1 << 18;
 constexpr int DEPTH_BUCKETS = 256;
 
 }  // namespace
