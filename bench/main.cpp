@@ -121,6 +121,7 @@ const Scene scenes[] = {
      1200},
     {"planet@1920x1080", "planet filling the view, 1920 x 1080", planetFillingTheView, nullptr, NO_BUDGET, 1920,
      1080},
+    {"crowded@1920x1080", "crowded world, 1920 x 1080", crowdedWorld, restartBursts, NO_BUDGET, 1920, 1080},
 };
 
 constexpr int BATCH = 4;

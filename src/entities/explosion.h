@@ -32,11 +32,36 @@ public:
 
     std::vector<Fragment> fragments;    // in voxel order
     float scale = 1.0f;                 // shrinks by 2.5 % per step
+    // For each fragment, the fragment that started next to it across each of
+    // its six faces (in the order of Cube::faces()), or -1.
+    std::vector<int> neighbours;
+
+    // Cubes whose outline on screen is narrower than this many pixels are
+    // drawn as square points of their size; larger ones get their faces.
+    static constexpr float FACES_FROM_PIXELS = 3.5f;
+    static constexpr int LARGEST_POINT = 4;
 
 private:
-    // The cubes' corners and normals of the step being drawn, kept to save
-    // allocating them again every frame.
+    void drawPoints(const int counts[]);
+    float shown(unsigned fragment, int axis, bool plus, float size) const;
+    bool enclosed(unsigned fragment, float size) const;
+
+    // A cube in view, as this draw sends it: a point `width` pixels wide
+    // centred at window (x, y), or its faces (width 0); w is its depth.
+    struct Piece {
+        float x, y, w;
+        int width;
+        unsigned fragment;
+    };
+    // Scratch of the draw in hand, kept to save allocating it again every
+    // frame: the pieces in view and their order, the depth of what the
+    // burst covers so far in the window's pixels, the cubes' corners and
+    // normals, and the points (centre and normal) of each width.
+    std::vector<Piece> pieces;
+    std::vector<unsigned> order, bucketStarts;
+    std::vector<float> covered;
     std::vector<float> vertices, normals;
+    std::vector<float> points[LARGEST_POINT + 1];
 };
 
 // The swelling fireball where a fuel pod was shot: a yellow ball inside a red

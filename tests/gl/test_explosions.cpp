@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstring>
 #include <set>
 #include <string>
@@ -71,6 +72,68 @@ Extent litExtent(const Frame& frame)
                 if (y > e.y1) e.y1 = y;
             }
     return e;
+}
+
+// Every face of every cube, one by one: how a burst looks, to compare the
+// batches with.
+void drawEveryFace(const Explosion& burst)
+{
+    const float size = 0.1f * burst.scale;
+    glColor4f(1, 1, 1, 0.8f);
+    glBegin(GL_QUADS);
+    for (const Explosion::Fragment& f : burst.fragments)
+        for (const Cube::Face& face : Cube::faces()) {
+            glNormal3fv(face.normal);
+            for (const float* corner : face.corners)
+                glVertex3f(f.position[0] + size * corner[0], f.position[1] + size * corner[1],
+                           f.position[2] + size * corner[2]);
+        }
+    glEnd();
+}
+
+// What a picture of debris shows, in figures to compare: how many pixels
+// are lit, their mean light and where they lie on average.
+struct Look {
+    int pixels = 0;
+    double light = 0.0, x = 0.0, y = 0.0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Look& l)
+{
+    return os << l.pixels << " pixels of mean light " << l.light << " about (" << l.x << ", " << l.y << ")";
+}
+
+Look lookOf(const Frame& frame)
+{
+    Look look;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const Rgb c = frame.at(x, y);
+            if (c.r == 0 && c.g == 0 && c.b == 0)
+                continue;
+            ++look.pixels;
+            look.light += (c.r + c.g + c.b) / 3.0;
+            look.x += x;
+            look.y += y;
+        }
+    if (look.pixels > 0) {
+        look.light /= look.pixels;
+        look.x /= look.pixels;
+        look.y /= look.pixels;
+    }
+    return look;
+}
+
+// A ball of voxels of radius 9: a planet's burst in small.
+VoxelMap ballMap()
+{
+    VoxelMap map;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            for (int k = 0; k < 20; ++k)
+                if ((i - 10) * (i - 10) + (j - 10) * (j - 10) + (k - 10) * (k - 10) <= 81)
+                    map.set(i, j, k);
+    return map;
 }
 
 size_t heapInUse()
@@ -255,17 +318,7 @@ TEST(Explosion, BatchLooksLikeEveryCubeDrawnWhole)
         ASSERT_GT(batch.count(lit), 5000) << c.what << ": the burst is on screen";
 
         pose();
-        const float size = 0.1f * burst.scale;
-        glColor4f(1, 1, 1, 0.8f);
-        glBegin(GL_QUADS);
-        for (const Explosion::Fragment& f : burst.fragments)
-            for (const Cube::Face& face : Cube::faces()) {
-                glNormal3fv(face.normal);
-                for (const float* corner : face.corners)
-                    glVertex3f(f.position[0] + size * corner[0], f.position[1] + size * corner[1],
-                               f.position[2] + size * corner[2]);
-            }
-        glEnd();
+        drawEveryFace(burst);
         Frame whole;
         int differing = 0;
         for (int y = 0; y < HEIGHT; ++y)
@@ -279,6 +332,71 @@ TEST(Explosion, BatchLooksLikeEveryCubeDrawnWhole)
     }
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+}
+
+// Cubes a few pixels wide or less are drawn as points, hidden ones not at
+// all. From near (every cube with its faces) to far (most under a pixel),
+// fresh and flown apart, under a light from aside that gives each face a
+// light of its own, and stretched as an egg stretches its debris, the burst
+// must cover as many pixels as every face of every cube drawn one by one,
+// as brightly and in the same place.
+TEST(Explosion, DistantDebrisLooksLikeItsCubes)
+{
+    struct Case {
+        const char* what;
+        float distance;
+        int steps;
+        float stretch[3];
+    } cases[] = {
+        {"near: cubes 25 pixels wide", 5.0f, 0, {1.5f, 1.5f, 1.5f}},
+        {"fresh at 4 pixels a cube", 30.0f, 0, {1.5f, 1.5f, 1.5f}},
+        {"fresh at 2 pixels a cube", 60.0f, 0, {1.5f, 1.5f, 1.5f}},
+        {"fresh, under a pixel a cube", 200.0f, 0, {1.5f, 1.5f, 1.5f}},
+        {"flown apart, 1 to 2 pixels a cube", 40.0f, 25, {1.5f, 1.5f, 1.5f}},
+        {"flown apart, under a pixel a cube", 30.0f, 60, {1.5f, 1.5f, 1.5f}},
+        {"stretched, flown apart", 50.0f, 20, {2.2f, 1.0f, 1.4f}},
+    };
+    const VoxelMap map = ballMap();
+    for (const Case& c : cases) {
+        auto pose = [&] {
+            resetScene();
+            light();
+            // A light from aside, and a little everywhere so that no lit
+            // debris is black.
+            const float aside[] = {0.5f, 0.8f, 0.4f, 0.0f};
+            const float dim[] = {0.15f, 0.15f, 0.15f, 1.0f};
+            glLightfv(GL_LIGHT0, GL_POSITION, aside);
+            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dim);
+            glTranslatef(0.0f, 0.0f, -c.distance);
+            glRotatef(35.0f, 1.0f, 0.6f, 0.2f);
+            glScalef(c.stretch[0], c.stretch[1], c.stretch[2]);
+        };
+        std::srand(9);
+        Explosion burst(map);
+        for (int i = 0; i < c.steps; ++i)
+            burst.step();
+        pose();
+        burst.draw();
+        const Frame batch;
+        pose();
+        drawEveryFace(burst);
+        const Frame whole;
+        const Look drawn = lookOf(batch), cubes = lookOf(whole);
+        ASSERT_GT(cubes.pixels, 40) << c.what;
+        EXPECT_NEAR(drawn.pixels, cubes.pixels, cubes.pixels / 10 + 5) << c.what << ": " << drawn << " for " << cubes;
+        EXPECT_NEAR(drawn.light, cubes.light, cubes.light * 0.08) << c.what << ": " << drawn << " for " << cubes;
+        EXPECT_NEAR(drawn.x, cubes.x, 1.5) << c.what;
+        EXPECT_NEAR(drawn.y, cubes.y, 1.5) << c.what;
+        if (c.distance < 10.0f) {
+            // Up close every cube has its faces: the same picture, but for a
+            // depth tie on an outline here and there.
+            int differing = 0;
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < WIDTH; ++x)
+                    differing += batch.at(x, y) != whole.at(x, y);
+            EXPECT_LE(differing, cubes.pixels / 1000) << c.what;
+        }
+    }
 }
 
 TEST(Explosion, ExplodingEntityOwnsItsDebrisFor300Ticks)
