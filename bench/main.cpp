@@ -74,6 +74,18 @@ void gameFrame()
     glFinish();
 }
 
+// The radar scope alone: the frame's clear and swap around the radar's part
+// of the scene (the wire globe, the blips and the captions).
+void radarFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    drawScene(false, FRAME_RADAR);
+    glutSwapBuffers();
+    glFinish();
+}
+
 // Milliseconds per frame over a batch of frames.
 double batchMs(void (*frame)(), int count)
 {
@@ -100,6 +112,7 @@ struct Scene {
     void (*beforeBatch)();   // may be null
     double budget;           // none when negative
     int width = 800, height = 600;   // the window's size: the frame and its empty frame alike
+    void (*frame)() = gameFrame;     // what one measured frame draws
 };
 
 constexpr double NO_BUDGET = -1.0;
@@ -112,6 +125,7 @@ const Scene scenes[] = {
     {"jupiter", "Jupiter system, start pose", jupiterGame, nullptr, START_FRAME_BUDGET},
     {"planet", "planet filling the view", planetFillingTheView, nullptr, PLANET_FRAME_BUDGET},
     {"crowded", "crowded world", crowdedWorld, restartBursts, CROWDED_FRAME_BUDGET},
+    {"radar", "radar scope alone, Earth system, start pose", earthGame, nullptr, NO_BUDGET, 800, 600, radarFrame},
     // Larger windows: the 3D views at the window's own pixels, the rest
     // scaled. Measured against an empty frame of the same size (run on a
     // screen that holds them: bench.sh gives its X server a large one).
@@ -135,7 +149,7 @@ void setUpScene(const Scene& scene)
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
         if (scene.beforeBatch)
             scene.beforeBatch();
-        gameFrame();
+        scene.frame();
     }
 }
 
@@ -144,7 +158,7 @@ void measureRound(const Scene& scene, FrameFigures& figures)
     figures.emptyMs = std::min(figures.emptyMs, batchMs(emptyFrame, BATCH));
     if (scene.beforeBatch)
         scene.beforeBatch();
-    figures.frameMs = std::min(figures.frameMs, batchMs(gameFrame, BATCH));
+    figures.frameMs = std::min(figures.frameMs, batchMs(scene.frame, BATCH));
 }
 
 FrameFigures measureScene(const Scene& scene, int rounds)

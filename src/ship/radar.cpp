@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "entities/entity.h"
 #include "platform/viewport.h"
@@ -27,6 +28,8 @@ constexpr float CAPTION_HEIGHT = 0.1f;
 // the top margin, the status in the bottom one.
 constexpr float TITLE_BASELINE = 185.0f;
 constexpr float STATUS_BASELINE = 3.0f;
+// The far plane, as glReadPixels gives depth in GL_UNSIGNED_INT.
+constexpr GLuint FAR_DEPTH = 0xFFFFFFFFu;
 constexpr double HALF_FIELD_OF_VIEW = 22.5 * 3.14159265358979 / 180.0;
 
 // Point of the unit globe at polar angle phi (down from +z), azimuth theta.
@@ -165,6 +168,106 @@ void Radar::draw(bool picking, bool detailed)
     glPopMatrix();
 }
 
+bool Radar::GlobeView::operator==(const GlobeView& other) const
+{
+    return std::memcmp(modelview, other.modelview, sizeof modelview) == 0 &&
+           std::memcmp(projection, other.projection, sizeof projection) == 0 &&
+           std::memcmp(viewport, other.viewport, sizeof viewport) == 0;
+}
+
+// The current colour is the scope's, the depth test is on and blending off.
+void Radar::drawGlobe()
+{
+    GlobeView view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    if (globeCached && view == cachedView) {
+        restoreGlobe();
+    } else {
+        glCallList(scopeList);
+        // Reading back waits for the frame drawn so far: done once the view
+        // holds still, never on every frame of a turn.
+        if (haveLastView && view == lastView)
+            captureGlobe(view);
+    }
+    lastView = view;
+    haveLastView = true;
+}
+
+// The depth of the lines' pixels, cut to the box that holds them.
+void Radar::captureGlobe(const GlobeView& view)
+{
+    const int width = view.viewport[2], height = view.viewport[3];
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<GLuint> depth(size_t(width) * height);
+    // From the buffer the lines went to.
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glReadBuffer(GLenum(drawBuffer));
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(view.viewport[0], view.viewport[1], width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 depth.data());
+    glPopClientAttrib();
+    glPopAttrib();
+    int left = width, right = -1, bottom = height, top = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (depth[size_t(y) * width + x] != FAR_DEPTH) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+    globeBox[0] = left;
+    globeBox[1] = bottom;
+    globeBox[2] = std::max(0, right - left + 1);
+    globeBox[3] = std::max(0, top - bottom + 1);
+    globeDepth.resize(size_t(globeBox[2]) * globeBox[3]);
+    for (int y = 0; y < globeBox[3]; ++y)
+        for (int x = 0; x < globeBox[2]; ++x)
+            globeDepth[size_t(y) * globeBox[2] + x] = depth[size_t(y + bottom) * width + x + left];
+    cachedView = view;
+    globeCached = true;
+}
+
+// The far plane's depth fails GL_LESS against the cleared buffer, so only
+// the lines' pixels are written, in the current colour.
+void Radar::restoreGlobe()
+{
+    if (globeBox[2] == 0 || globeBox[3] == 0)
+        return;
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glDepthFunc(GL_LESS);
+    // The raster position at the viewport's lower left corner, then moved
+    // by whole pixels to the box's; it takes the current colour along.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2f(-1.0f, -1.0f);
+    glBitmap(0, 0, 0.0f, 0.0f, float(globeBox[0]), float(globeBox[1]), nullptr);
+    glDrawPixels(globeBox[2], globeBox[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, globeDepth.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDepthFunc(GL_LEQUAL);
+    glPopClientAttrib();
+}
+
 void Radar::refreshBlips()
 {
     int count = 0;
@@ -199,7 +302,7 @@ void Radar::drawBlips(bool picking)
         // The globe is opaque: blending its lines would only cost time.
         glDisable(GL_BLEND);
         glColor4fv(scopeColour.data());
-        glCallList(scopeList);
+        drawGlobe();
         refreshBlips();
     }
     glEnable(GL_BLEND);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "geometry/vector.h"
 #include "images/message_line.h"
@@ -29,6 +30,17 @@ struct RadarBlip {
 // run (compiling and deleting its line strips game after game lost Mesa
 // memory each time). Everything is
 // hand-written quads, strips and fans, so it is safe to draw while picking.
+//
+// The globe's 552 lines cost the software rasteriser more than the rest of
+// the scope, yet they look the same for as long as the ship does not turn.
+// Once a frame draws them under the same view as the frame before, the
+// radar viewport's depth is read back after them: a line's pixels are the
+// ones nearer than the far plane, all in the scope's colour. Later frames
+// under that view put the globe back from it with one glDrawPixels of the
+// box round the lines, colour and depth exactly as the lines left them, so
+// the blips and captions meet the same depth as before. Any change of view
+// (a turn, a resized window) draws the lines again. Nothing of it lives in
+// GL: a new context finds nothing stale.
 class Radar {
 public:
     static constexpr int MAX_BLIPS = 64;
@@ -67,7 +79,25 @@ public:
     std::unique_ptr<MessageLine> title;
     std::unique_ptr<MessageLine> status;
 
+    // Where and how the globe was drawn: its matrices and the viewport.
+    struct GlobeView {
+        float modelview[16];
+        float projection[16];
+        int viewport[4];
+        bool operator==(const GlobeView& other) const;
+    };
+
 private:
     void refreshBlips();
     void drawBlips(bool picking);
+    void drawGlobe();
+    void captureGlobe(const GlobeView& view);
+    void restoreGlobe();
+
+    GlobeView lastView{};             // the view of the previous frame's globe
+    bool haveLastView = false;
+    bool globeCached = false;
+    GlobeView cachedView{};           // the view globeDepth was read under
+    int globeBox[4] = {};             // x, y, width, height in the viewport
+    std::vector<unsigned int> globeDepth;   // the box's depth, bottom row first
 };

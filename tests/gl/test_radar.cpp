@@ -46,9 +46,8 @@ struct Scope {
 };
 
 // The frame's set-up for the radar viewport, then a normal or picking draw.
-void radarPass(Scope& s, bool picking)
+void radarPass(Scope& s, bool picking, const ViewportRect& v = viewports[RADAR_VIEW])
 {
-    const ViewportRect& v = viewports[RADAR_VIEW];
     glViewport(v.x, v.y, v.width, v.height);
     if (!picking) {
         glMatrixMode(GL_PROJECTION);
@@ -472,6 +471,111 @@ TEST(RadarPicking, PicksBlipsByIndex)
         EXPECT_EQ(picker.nearestName(), c.name) << c.what;
     }
     EXPECT_EQ(s.radar->blipCount, static_cast<int>(litCases.size()));
+}
+
+// The radar viewport's pixels after one frame of the scope drawn into it
+// (where the layout puts it for some window size), bottom row first.
+std::vector<unsigned char> scopePixels(Scope& s, const ViewportRect& v)
+{
+    gameState();
+    glViewport(0, 0, gltest::WIDTH, gltest::HEIGHT);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    radarPass(s, false, v);
+    std::vector<unsigned char> px(size_t(v.width) * v.height * 3);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(v.x, v.y, v.width, v.height, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+    return n + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) / 3;
+}
+
+int globePixels(const std::vector<unsigned char>& px)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3)
+        n += px[i] < 30 && px[i + 1] > 100 && px[i + 2] < 30 ? 1 : 0;
+    return n;
+}
+
+// A scope with blips on both sides of the globe, its ship turned by `yaw`
+// units.
+void prepare(Scope& s, float yaw)
+{
+    s.ship.moveBy(-25.0f);
+    for (const Lit& c : litCases)
+        s.add(c.name, c.offset, c.colour);
+    s.ship.yaw(yaw);
+    for (int i = 0; i < 40; ++i)
+        s.ship.applyTurns();
+}
+
+// The globe of a scope whose view has held still comes from the depth read
+// back after its lines; it must show what the lines show, blips and
+// captions included, after a small turn, a large one and a new viewport
+// size. A turn or a new size draws the lines again at once.
+TEST(RadarGlobeCache, ShowsWhatTheLinesShow)
+{
+    const ViewportRect start = viewports[RADAR_VIEW];
+    struct Case {
+        const char* what;
+        float yaw;
+        ViewportRect viewport;
+    };
+    const std::vector<Case> cases = {
+        {"held still", 0.0f, start},
+        {"a small turn (0.2 degrees)", 2.0f, start},
+        {"a large turn (40 degrees)", 400.0f, start},
+        {"a larger window", 0.0f, {500, 0, 300, 300}},
+        {"a smaller window", 0.0f, {650, 0, 150, 150}},
+    };
+    for (const Case& c : cases) {
+        // The long-lived radar: its view held still for a few frames.
+        Scope cached;
+        prepare(cached, 0.0f);
+        for (int i = 0; i < 3; ++i)
+            scopePixels(cached, start);
+        cached.ship.yaw(c.yaw);
+        for (int i = 0; i < 40; ++i)
+            cached.ship.applyTurns();
+        // A new radar under the same view draws its lines.
+        Scope fresh;
+        prepare(fresh, c.yaw);
+        const std::vector<unsigned char> lines = scopePixels(fresh, c.viewport);
+        ASSERT_GT(globePixels(lines), 1000) << c.what;
+
+        const std::vector<unsigned char> changed = scopePixels(cached, c.viewport);
+        const bool sameView = c.yaw == 0.0f && c.viewport.width == start.width;
+        if (!sameView) {
+            EXPECT_EQ(differingPixels(changed, lines), 0) << c.what << ": the first frame after the change";
+        }
+        scopePixels(cached, c.viewport);
+        const std::vector<unsigned char> fromCache = scopePixels(cached, c.viewport);
+        // The depth goes back through the rasteriser's float arithmetic: a
+        // blip lying exactly on a line may come out on the other side of it
+        // in a pixel or two.
+        EXPECT_LE(differingPixels(fromCache, lines), 3) << c.what;
+        gltest::savePicture((std::string("radar_cache_") + std::to_string(&c - cases.data())).c_str(),
+                            c.viewport.width, c.viewport.height, fromCache.data());
+
+        // It is the cache: with the lines' list emptied the globe still shows.
+        const unsigned int lineList = Radar::scopeList;
+        const unsigned int empty = glGenLists(1);
+        glNewList(empty, GL_COMPILE);
+        glEndList();
+        Radar::scopeList = empty;
+        const std::vector<unsigned char> withoutLines = scopePixels(cached, c.viewport);
+        Radar::scopeList = lineList;
+        glDeleteLists(empty, 1);
+        EXPECT_EQ(differingPixels(withoutLines, fromCache), 0) << c.what;
+    }
 }
 
 // Each radar's patches go with it; the wire globe is built once and shared.
