@@ -131,6 +131,9 @@ const Scene scenes[] = {
     // screen that holds them: bench.sh gives its X server a large one).
     {"earth@1600x1200", "Earth system, start pose, 1600 x 1200", earthGame, nullptr, NO_BUDGET, 1600, 1200},
     {"earth@1920x1080", "Earth system, start pose, 1920 x 1080", earthGame, nullptr, NO_BUDGET, 1920, 1080},
+    {"jupiter@1920x1080", "Jupiter system, start pose, 1920 x 1080", jupiterGame, nullptr, NO_BUDGET, 1920, 1080},
+    {"radar@1920x1080", "radar scope alone, Earth system, start pose, 1920 x 1080", earthGame, nullptr, NO_BUDGET,
+     1920, 1080, radarFrame},
     {"planet@1600x1200", "planet filling the view, 1600 x 1200", planetFillingTheView, nullptr, NO_BUDGET, 1600,
      1200},
     {"planet@1920x1080", "planet filling the view, 1920 x 1080", planetFillingTheView, nullptr, NO_BUDGET, 1920,
