@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/alien_world.h"
@@ -38,6 +39,24 @@ bool built = false;
 unsigned int conicList = 0;
 VoxelMap* conicMap = nullptr;
 
+// The frame draws the eighteen cones as one batch of triangles, each cone
+// carried through the turns the list makes before it: one draw instead of
+// eighteen, each after a change of matrix. The list has no normals of its
+// own, so every cone is lit with the current normal turned along with it;
+// the batch turns the current normal cone by cone to match.
+constexpr int CONE_VERTICES = RIM_STEPS + 3;   // the apex, the rim, the rim's start again
+constexpr int CONE_CORNERS = 3 * (CONE_VERTICES - 2);
+constexpr int CONE_COUNT = LAYERS * CONES;
+constexpr int BATCH_VERTICES = CONE_COUNT * CONE_VERTICES;
+constexpr int BATCH_CORNERS = CONE_COUNT * CONE_CORNERS;
+float batchVertices[BATCH_VERTICES][3];
+GLushort batchCorners[BATCH_CORNERS];
+float batchColours[BATCH_VERTICES][4];
+float batchNormals[BATCH_VERTICES][3];
+double coneTurns[CONE_COUNT][9];   // column-major 3 x 3
+float batchNormal[3] = {0.0f, 0.0f, 0.0f};
+bool batchNormalsSet = false;
+
 // A fan from the apex at the origin to a rim circle at z = length.
 void cone(float rimRadius, float length)
 {
@@ -64,6 +83,100 @@ void turnAfterCone(int j)
         glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
 }
 
+// Column-major 3 x 3 products, as GL multiplies a turn onto its matrix.
+void turnBy(double m[9], double degrees, double x, double y, double z)
+{
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a), t = 1.0 - c;
+    const double r[9] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y,
+                         t * x * y - s * z, t * y * y + c,     t * y * z + s * x,
+                         t * x * z + s * y, t * y * z - s * x, t * z * z + c};
+    double out[9];
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            out[col * 3 + row] = m[row] * r[col * 3] + m[3 + row] * r[col * 3 + 1] + m[6 + row] * r[col * 3 + 2];
+    std::copy(out, out + 9, m);
+}
+
+void turnPoint(const double m[9], const float p[3], float out[3])
+{
+    for (int row = 0; row < 3; ++row)
+        out[row] = float(m[row] * p[0] + m[3 + row] * p[1] + m[6 + row] * p[2]);
+}
+
+// The same cones, turns and colours as the list, each fan's triangles
+// taken apart.
+void buildBatch()
+{
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int cone = 0, corner = 0;
+    for (const Layer& layer : LAYER_LOOK) {
+        for (int j = 0; j < CONES; ++j, ++cone) {
+            std::copy(m, m + 9, coneTurns[cone]);
+            float fan[CONE_VERTICES][3] = {{0.0f, 0.0f, 0.0f}};
+            for (int k = 0; k <= RIM_STEPS; ++k) {
+                const double theta = k * M_PI / 12.0;
+                fan[k + 1][0] = float(layer.rimRadius * std::cos(theta));
+                fan[k + 1][1] = float(layer.rimRadius * std::sin(theta));
+                fan[k + 1][2] = layer.length;
+            }
+            fan[CONE_VERTICES - 1][0] = layer.rimRadius;
+            fan[CONE_VERTICES - 1][1] = 0.0f;
+            fan[CONE_VERTICES - 1][2] = layer.length;
+            const int first = cone * CONE_VERTICES;
+            for (int k = 0; k < CONE_VERTICES; ++k) {
+                turnPoint(m, fan[k], batchVertices[first + k]);
+                std::copy(layer.colour, layer.colour + 4, batchColours[first + k]);
+            }
+            for (int i = 1; i + 1 < CONE_VERTICES; ++i)
+                for (int k : {0, i, i + 1})
+                    batchCorners[corner++] = GLushort(first + k);
+            if (j <= 2)
+                turnBy(m, 90.0, 0.0, 1.0, 0.0);
+            else if (j == 3)
+                turnBy(m, 90.0, 1.0, 0.0, 0.0);
+            else if (j == 4)
+                turnBy(m, 180.0, 1.0, 0.0, 0.0);
+        }
+    }
+}
+
+// Every cone's normal: the current normal turned as its cone is. Made again
+// only when the current normal has changed.
+void turnNormals()
+{
+    float normal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    if (batchNormalsSet && std::equal(normal, normal + 3, batchNormal))
+        return;
+    std::copy(normal, normal + 3, batchNormal);
+    batchNormalsSet = true;
+    for (int cone = 0; cone < CONE_COUNT; ++cone) {
+        float turned[3];
+        turnPoint(coneTurns[cone], normal, turned);
+        for (int v = 0; v < CONE_VERTICES; ++v)
+            std::copy(turned, turned + 3, batchNormals[cone * CONE_VERTICES + v]);
+    }
+}
+
+void drawBatch()
+{
+    turnNormals();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, batchVertices);
+    glColorPointer(4, GL_FLOAT, 0, batchColours);
+    glNormalPointer(GL_FLOAT, 0, batchNormals);
+    glDrawElements(GL_TRIANGLES, BATCH_CORNERS, GL_UNSIGNED_SHORT, batchCorners);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // What the arrays leave as current is GL's choice: put back what the
+    // list would have left.
+    glNormal3fv(batchNormal);
+    glColor4fv(LAYER_LOOK[LAYERS - 1].colour);
+}
+
 }  // namespace
 
 void Conic::buildOnce()
@@ -81,6 +194,7 @@ void Conic::buildOnce()
         }
     }
     glEndList();
+    buildBatch();
     // The list turns the matrix; every look of the scan starts afresh.
     conicMap = VoxelMap::forShape("Conic", [] {
         glPushMatrix();
@@ -127,7 +241,7 @@ void Conic::draw(bool, bool)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     if (!exploding)
-        glCallList(conicList);
+        drawBatch();
     else if (explosion)
         explosion->draw();
     glDisable(GL_BLEND);

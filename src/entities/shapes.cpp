@@ -102,11 +102,12 @@ VoxelMap* Cylinder::classVoxelMap = nullptr;
 
 int Cylinder::segmentCount() { return segments; }
 
-// Rings along the length and 2n slices round, the picture wrapped once round
-// (s from 1 down to 0) and once along; then the two ends, top first. Sides
-// and ends go into lists of their own, called by the cylinder's list: Mesa
-// crashes in selection mode on a list that holds the quads and the polygons
-// together.
+// 2n slices round, each one quad the whole length, the picture wrapped once
+// round (s from 1 down to 0) and once along; then the two ends, top first.
+// The sides are flat along the length, so a slice cut into rings would show
+// the same pixels for many times the triangles. Sides and ends go into lists
+// of their own, called by the cylinder's list: Mesa crashes in selection
+// mode on a list that holds the quads and the polygons together.
 void Cylinder::buildOnce()
 {
     if (cylinderList)
@@ -117,25 +118,25 @@ void Cylinder::buildOnce()
     cylinderList = glGenLists(3);
     glNewList(cylinderList + 1, GL_COMPILE);
     glBegin(GL_QUADS);
-    for (int i = 0; i < n; ++i) {
-        const float z0 = i * length / n - half, z1 = (i + 1) * length / n - half;
-        const float t0 = float(i) / n, t1 = float(i + 1) / n;
-        for (int j = 0; j < 2 * n; ++j) {
-            const double theta = (j - n) * step;
-            const float s0 = 1.0f - float(j) / (2 * n), s1 = 1.0f - float(j + 1) / (2 * n);
-            const float x0 = r * std::cos(theta - step), y0 = r * std::sin(theta - step);
-            const float x1 = r * std::cos(theta), y1 = r * std::sin(theta);
-            glTexCoord2f(s0, t0);
-            glVertex3f(x0, y0, z0);
-            glTexCoord2f(s0, t1);
-            glVertex3f(x0, y0, z1);
-            glTexCoord2f(s1, t1);
-            glVertex3f(x1, y1, z1);
-            glTexCoord2f(s1, t0);
-            glVertex3f(x1, y1, z0);
-        }
+    for (int j = 0; j < 2 * n; ++j) {
+        const double theta = (j - n) * step;
+        const float s0 = 1.0f - float(j) / (2 * n), s1 = 1.0f - float(j + 1) / (2 * n);
+        const float x0 = r * std::cos(theta - step), y0 = r * std::sin(theta - step);
+        const float x1 = r * std::cos(theta), y1 = r * std::sin(theta);
+        glTexCoord2f(s0, 0.0f);
+        glVertex3f(x0, y0, -half);
+        glTexCoord2f(s0, 1.0f);
+        glVertex3f(x0, y0, half);
+        glTexCoord2f(s1, 1.0f);
+        glVertex3f(x1, y1, half);
+        glTexCoord2f(s1, 0.0f);
+        glVertex3f(x1, y1, -half);
     }
     glEnd();
+    // The ends have no picture coordinates of their own: they show the
+    // texel the sides leave current, the one the last ring's last corner
+    // had when the sides were cut into n rings.
+    glTexCoord2f(0.0f, float(n - 1) / n);
     glEndList();
     glNewList(cylinderList + 2, GL_COMPILE);
     for (float z : {half, -half}) {

@@ -74,7 +74,7 @@ Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)
 Spiky::~Spiky()
 {
     if (spikeLists)
-        glDeleteLists(spikeLists, SPIKES);
+        glDeleteLists(spikeLists, 2);
 }
 
 Vector Spiky::spikeTip(int i) const
@@ -122,28 +122,39 @@ void Spiky::drawShape()
     glPopMatrix();
 }
 
-// A fan from the tip over the face's five corners, every point with its own
-// position as normal.
-void Spiky::compileSpike(int i)
+// Each spike a fan from the tip over the face's five corners, every point
+// with its own position as normal; all twelve in one list, as triangles,
+// once in their colours and once plain (for picking and the hit flash's
+// tint). One list for the lot: a list per spike cost a draw per spike.
+void Spiky::compileSpikes()
 {
-    glNewList(spikeLists + i, GL_COMPILE);
-    glBegin(GL_TRIANGLE_FAN);
-    Vector tip = spikeTip(i);
-    glNormal3fv(tip.data());
-    glVertex3fv(tip.data());
-    for (int k = 0; k <= 5; ++k) {
-        const float* c = dodecahedronFaces[i][k % 5];
-        glNormal3fv(c);
-        glVertex3fv(c);
+    for (int coloured = 0; coloured < 2; ++coloured) {
+        glNewList(spikeLists + coloured, GL_COMPILE);
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < SPIKES; ++i) {
+            if (coloured)
+                glColor3fv(SPIKE_COLOURS[i % 6]);
+            const Vector tip = spikeTip(i);
+            for (int k = 0; k < 5; ++k) {
+                const float* a = dodecahedronFaces[i][k];
+                const float* b = dodecahedronFaces[i][(k + 1) % 5];
+                glNormal3fv(tip.data());
+                glVertex3fv(tip.data());
+                glNormal3fv(a);
+                glVertex3fv(a);
+                glNormal3fv(b);
+                glVertex3fv(b);
+            }
+        }
+        glEnd();
+        glEndList();
     }
-    glEnd();
-    glEndList();
-    compiledLength[i] = spikeLength[i];
+    std::copy(spikeLength, spikeLength + SPIKES, compiledLength);
 }
 
-// Spikes that moved since the last frame get their lists made again, but
-// only in a normal pass: a pick finds the spikes as the player last saw
-// them, and selection mode sees no glBegin at all.
+// The spikes' lists are made again after any spike moved, but only in a
+// normal pass: a pick finds the spikes as the player last saw them, and
+// selection mode sees no glBegin at all.
 void Spiky::draw(bool picking, bool detailed)
 {
     glMatrixMode(GL_MODELVIEW);
@@ -156,21 +167,16 @@ void Spiky::draw(bool picking, bool detailed)
     } else {
         if (!picking) {
             if (!spikeLists) {
-                spikeLists = glGenLists(SPIKES);
-                for (int i = 0; i < SPIKES; ++i)
-                    compileSpike(i);
+                spikeLists = glGenLists(2);
+                compileSpikes();
+            } else if (!std::equal(spikeLength, spikeLength + SPIKES, compiledLength)) {
+                compileSpikes();
             }
-            for (int i = 0; i < SPIKES; ++i)
-                if (spikeLength[i] != compiledLength[i])
-                    compileSpike(i);
         }
         glEnable(GL_COLOR_MATERIAL);
         glScalef(bodyScale, bodyScale, bodyScale);
-        for (int i = 0; spikeLists && i < SPIKES; ++i) {
-            if (!picking && detailed)
-                glColor3fv(SPIKE_COLOURS[i % 6]);
-            glCallList(spikeLists + i);
-        }
+        if (spikeLists)
+            glCallList(spikeLists + (!picking && detailed ? 1 : 0));
         const bool textured = !picking && detailed;
         if (detailed)
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -8,9 +8,9 @@
 // run longer and move faster. It only drifts and spins.
 //
 // The body is the dodecahedron's textured list, shared by all Spikies. The
-// spikes change length all the time, so each Spiky keeps a list per spike,
-// made again in the next frame after that spike has moved: every pass,
-// picking included, draws lists only.
+// spikes change length all the time, so each Spiky keeps its spikes in
+// lists of its own, made again in the next frame after a spike has moved:
+// every pass, picking included, draws lists only.
 class Spiky : public Entity {
 public:
     static constexpr int SPIKES = 12;
@@ -40,8 +40,8 @@ public:
 
 private:
     void buildOnce();           // the first Spiky scans its own bare shape
-    void compileSpike(int i);
+    void compileSpikes();
 
-    unsigned int spikeLists = 0;        // SPIKES lists, made in the first frame drawn
-    float compiledLength[SPIKES] = {};  // the length each list was made with
+    unsigned int spikeLists = 0;        // plain and coloured, made in the first frame drawn
+    float compiledLength[SPIKES] = {};  // the lengths the lists were made with
 };

@@ -20,8 +20,10 @@
 #include "entities/conic.h"
 #include "entities/eggshell.h"
 #include "entities/evil_eye.h"
+#include "entities/shapes.h"
 #include "entities/spam_bot.h"
 #include "entities/spiky.h"
+#include "geometry/dodecahedron.h"
 #include "geometry/voxel_map.h"
 #include "gl_frame.h"
 #include "main_view.h"
@@ -63,6 +65,7 @@ struct Stage {
         const std::pair<int, const char*> pictures[] = {
             {16, "ppm/spam.ppm"},    {17, "ppm/spambot.ppm"},   {18, "ppm/evileye.ppm"},
             {19, "ppm/brickwall.ppm"}, {20, "ppm/eggshell.ppm"}, {23, "ppm/silver_lumpy.ppm"},
+            {11, "ppm/molson50pc.ppm"},
         };
         testing::internal::CaptureStdout();
         for (const auto& [slot, file] : pictures)
@@ -216,6 +219,205 @@ TEST(AlienLooks, EachAlienCloseUpShowsItsColours)
         const int border = frame.count(0, 0, 600, 20, lit) + frame.count(0, 580, 600, 600, lit);
         EXPECT_LT(border, 200) << alien.picture;
     }
+}
+
+// Shapes drawn in one batch look as they did drawn part by part: the cones
+// of a Conic one by one, each after its turn; the spikes of a Spiky each in
+// a fan of its own; the side of a can cut into rings along its length. The
+// lists hold no normals for the cones, so each cone was lit with the
+// current normal as its turn turned it; with a treasure's shine left on
+// the material, a normal turned the wrong way shows.
+struct PartByPart {
+    const char* name;
+    std::function<Entity*(Stage&)> make;
+    std::function<void(Entity*)> drawOld;
+};
+
+void drawCanInRings(unsigned int texture)
+{
+    const int n = Cylinder::segmentCount();
+    const double step = M_PI / n;
+    const float r = 0.5f, length = 1.8f, half = length / 2;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < n; ++i) {
+        const float z0 = i * length / n - half, z1 = (i + 1) * length / n - half;
+        const float t0 = float(i) / n, t1 = float(i + 1) / n;
+        for (int j = 0; j < 2 * n; ++j) {
+            const double theta = (j - n) * step;
+            const float s0 = 1.0f - float(j) / (2 * n), s1 = 1.0f - float(j + 1) / (2 * n);
+            const float x0 = r * std::cos(theta - step), y0 = r * std::sin(theta - step);
+            const float x1 = r * std::cos(theta), y1 = r * std::sin(theta);
+            glTexCoord2f(s0, t0);
+            glVertex3f(x0, y0, z0);
+            glTexCoord2f(s0, t1);
+            glVertex3f(x0, y0, z1);
+            glTexCoord2f(s1, t1);
+            glVertex3f(x1, y1, z1);
+            glTexCoord2f(s1, t0);
+            glVertex3f(x1, y1, z0);
+        }
+    }
+    glEnd();
+    for (float z : {half, -half}) {
+        glBegin(GL_POLYGON);
+        for (int k = -n; k < n; ++k)
+            glVertex3f(r * std::cos(k * step), r * std::sin(k * step), z);
+        glEnd();
+    }
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void drawSpikesOneByOne(Spiky* spiky)
+{
+    const float colours[6][3] = {{0.8f, 0.8f, 0.0f}, {1.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                 {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, {0.8f, 0.0f, 0.0f}};
+    glPushMatrix();
+    glEnable(GL_COLOR_MATERIAL);
+    glScalef(spiky->bodyScale, spiky->bodyScale, spiky->bodyScale);
+    for (int i = 0; i < Spiky::SPIKES; ++i) {
+        glColor3fv(colours[i % 6]);
+        glBegin(GL_TRIANGLE_FAN);
+        const Vector tip = spiky->spikeTip(i);
+        glNormal3fv(tip.data());
+        glVertex3fv(tip.data());
+        for (int k = 0; k <= 5; ++k) {
+            glNormal3fv(dodecahedronFaces[i][k % 5]);
+            glVertex3fv(dodecahedronFaces[i][k % 5]);
+        }
+        glEnd();
+    }
+    // The body, swollen to swallow the spikes' bases, over the bare shape's
+    // scale.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, spiky->texture);
+    const float swell = 1.75f * spiky->baseLength;
+    glScalef(swell, swell, swell);
+    spiky->drawShape();
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+const std::vector<PartByPart>& partByPart()
+{
+    static const std::vector<PartByPart> table = {
+        {"conic", [](Stage& s) { return new Conic(&s.world, "Conic", 300.0f); },
+         [](Entity* e) {
+             glDisable(GL_CULL_FACE);
+             glEnable(GL_BLEND);
+             glPushMatrix();
+             e->drawShape();   // the cones' list, turns and colours in it
+             glPopMatrix();
+             glDisable(GL_BLEND);
+             glEnable(GL_CULL_FACE);
+         }},
+        {"spiky",
+         [](Stage& s) {
+             auto* spiky = new Spiky("Spiky", s.texture(23), 1000.0f);
+             for (int i = 0; i < Spiky::SPIKES; ++i)
+                 spiky->spikeLength[i] = spiky->shortest() + float(i) * 0.8f;
+             return spiky;
+         },
+         [](Entity* e) { drawSpikesOneByOne(static_cast<Spiky*>(e)); }},
+        {"can", [](Stage& s) { return new Cylinder("Can", s.texture(11), 30.0f); },
+         [](Entity* e) { drawCanInRings(static_cast<Cylinder*>(e)->texture); }},
+    };
+    return table;
+}
+
+// One alien at the given distance, turned, in the main view with a shiny
+// material and the given current normal, drawn the new way or the old.
+Frame drawnWith(Stage& stage, Entity* e, const float normal[3], bool old, const PartByPart& shape)
+{
+    setUpMainView(stage.ship);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glNormal3fv(normal);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(e->position()[0], e->position()[1], e->position()[2]);
+    glMultMatrixd(e->orientation);
+    if (old)
+        shape.drawOld(e);
+    else
+        e->draw(false, true);
+    glPopMatrix();
+    Frame frame;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+    glDisable(GL_CULL_FACE);
+    tearDownMainView();
+    return frame;
+}
+
+int differing(const Frame& a, const Frame& b)
+{
+    int n = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 600; ++x)
+            n += !near(a.at(x, y), b.at(x, y), 3);
+    return n;
+}
+
+// The light stands high above, the viewer far ahead: a normal halfway
+// between them, up and toward the viewer, catches the shine. As a normal in
+// the entity's own frame.
+std::vector<float> shining(const Entity* e)
+{
+    const float half[3] = {0.0f, 0.70710678f, 0.70710678f};
+    std::vector<float> n(3);
+    for (int i = 0; i < 3; ++i)
+        n[i] = float(e->orientation[i * 4] * half[0] + e->orientation[i * 4 + 1] * half[1] +
+                     e->orientation[i * 4 + 2] * half[2]);
+    return n;
+}
+
+TEST(AlienLooks, BatchedShapesLookAsTheyDidDrawnPartByPart)
+{
+    for (const PartByPart& shape : partByPart()) {
+        Stage stage;
+        Entity* e = stage.place(shape.make(stage), Vector(0.0f, 0.0f, -3.5f));
+        turn(e, 30.0f, 1, 1, 0);
+        turn(e, 20.0f, 0, 0, 1);
+        const std::vector<float> shine = shining(e);
+        const float normals[][3] = {{0.0f, 0.0f, 1.0f}, {-0.6f, 0.2f, 0.7f}, {shine[0], shine[1], shine[2]}};
+        for (const auto& normal : normals) {
+            const Frame drawn = drawnWith(stage, e, normal, false, shape);
+            const Frame old = drawnWith(stage, e, normal, true, shape);
+            const std::string name = std::string("batched_") + shape.name;
+            drawn.save(name.c_str());
+            old.save((name + "_old").c_str());
+            EXPECT_GT(drawn.count(0, 0, 600, 600, lit), 3000) << shape.name;
+            // Transformed on the CPU or by GL, a corner may round to the
+            // other side of a pixel's centre.
+            EXPECT_LE(differing(drawn, old), 20) << shape.name << " normal " << normal[0] << " " << normal[1];
+        }
+    }
+}
+
+// The comparison above sees the current normal: the cones drawn with two
+// different normals differ where the shine falls.
+TEST(AlienLooks, TheConesShineWhereTheirTurnedNormalSaysSo)
+{
+    Stage stage;
+    const PartByPart& conic = partByPart()[0];
+    Entity* e = stage.place(conic.make(stage), Vector(0.0f, 0.0f, -3.5f));
+    turn(e, 30.0f, 1, 1, 0);
+    turn(e, 20.0f, 0, 0, 1);
+    const std::vector<float> shine = shining(e);
+    const float ahead[3] = {0.0f, 0.0f, 1.0f};
+    const Frame plain = drawnWith(stage, e, ahead, true, conic);
+    const Frame shiny = drawnWith(stage, e, shine.data(), true, conic);
+    shiny.save("batched_conic_shine_old");
+    EXPECT_GT(differing(plain, shiny), 100);
 }
 
 // Each alien is picked by its id, the Spiky by a spike tip too, and none is
