@@ -23,7 +23,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "audio/audio.h"
 #include "children.h"
@@ -74,17 +77,20 @@ void gameFrame()
     glFinish();
 }
 
-// The radar scope alone: the frame's clear and swap around the radar's part
-// of the scene (the wire globe, the blips and the captions).
-void radarFrame()
+// One part of the scene alone, between the frame's clear and swap.
+template <int part>
+void partFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    drawScene(false, FRAME_RADAR);
+    drawScene(false, part);
     glutSwapBuffers();
     glFinish();
 }
+
+// The radar scope alone (the wire globe, the blips and the captions).
+void radarFrame() { partFrame<FRAME_RADAR>(); }
 
 // Milliseconds per frame over a batch of frames.
 double batchMs(void (*frame)(), int count)
@@ -126,6 +132,8 @@ const Scene scenes[] = {
     {"planet", "planet filling the view", planetFillingTheView, nullptr, PLANET_FRAME_BUDGET},
     {"crowded", "crowded world", crowdedWorld, restartBursts, CROWDED_FRAME_BUDGET},
     {"radar", "radar scope alone, Earth system, start pose", earthGame, nullptr, NO_BUDGET, 800, 600, radarFrame},
+    {"main", "main view alone, Earth system, start pose", earthGame, nullptr, NO_BUDGET, 800, 600, partFrame<FRAME_MAIN>},
+    {"panel", "status panel alone, Earth system, start pose", earthGame, nullptr, NO_BUDGET, 800, 600, partFrame<FRAME_PANEL>},
     // Larger windows: the 3D views at the window's own pixels, the rest
     // scaled. Measured against an empty frame of the same size (run on a
     // screen that holds them: bench.sh gives its X server a large one).
@@ -489,20 +497,90 @@ bool printTable()
     return ok;
 }
 
+// How much of the machine others are using: the processors' busy share,
+// in cores, over a short wait during which this program draws nothing (its
+// GL threads and the X server idle too). -1 where /proc/stat cannot tell.
+double othersBusyCores(std::chrono::milliseconds wait)
+{
+    auto sample = [](long long& busy, long long& total) {
+        std::FILE* f = std::fopen("/proc/stat", "r");
+        if (!f)
+            return false;
+        long long v[8] = {};
+        const bool ok = std::fscanf(f, "cpu %lld %lld %lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3],
+                                    &v[4], &v[5], &v[6], &v[7]) == 8;
+        std::fclose(f);
+        total = 0;
+        for (long long x : v)
+            total += x;
+        busy = total - v[3] - v[4];   // all but idle and waiting for the disk
+        return ok;
+    };
+    long long busy0 = 0, total0 = 0, busy1 = 0, total1 = 0;
+    if (!sample(busy0, total0))
+        return -1.0;
+    std::this_thread::sleep_for(wait);
+    if (!sample(busy1, total1) || total1 <= total0)
+        return -1.0;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return double(busy1 - busy0) / double(total1 - total0) * double(cores > 0 ? cores : 1);
+}
+
+// Frame ratios are only worth comparing on a machine that is otherwise
+// quiet: on two cores, one busy core beside the game doubles a fill-bound
+// frame's cost against the empty frame. Waits until others use less than a
+// seventh of a core, for up to BUSY_LIMIT; false if they never do.
+constexpr double QUIET_CORES = 0.15;
+constexpr auto BUSY_LIMIT = std::chrono::seconds(90);
+constexpr auto QUIET_PROBE = std::chrono::milliseconds(400);
+
+bool waitForQuiet(Clock::time_point deadline)
+{
+    do {
+        const double others = othersBusyCores(QUIET_PROBE);
+        if (others < QUIET_CORES)
+            return true;
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+constexpr int BUSY_EXIT = 77;   // the suite counts it as skipped
+
 // The suite's check: the frame and step figures against their budgets. A
 // figure over its budget is measured again, twice at most, and the best
-// measurement counts, so that a burst of other work on the machine does not
-// fail it.
+// measurement counts. Each measurement is taken on a quiet machine and
+// counts only if the machine was still quiet after it; a machine that stays
+// busy for a minute and a half skips the check (exit code 77) instead of
+// failing it by chance.
 int checkBudgets()
 {
     constexpr int ATTEMPTS = 3;
     constexpr int ROUNDS = 25;
+    const auto deadline = Clock::now() + BUSY_LIMIT;
+    auto busy = [] {
+        std::printf("the machine stayed busy for %lld s: frame budgets not checked\n",
+                    static_cast<long long>(BUSY_LIMIT.count()));
+        return BUSY_EXIT;
+    };
+    // A measurement on a quiet machine, or nothing by the deadline.
+    auto measureWhenQuiet = [&](const Scene& scene, FrameFigures& f) {
+        while (waitForQuiet(deadline)) {
+            f = measureScene(scene, ROUNDS);
+            if (othersBusyCores(QUIET_PROBE) < QUIET_CORES)
+                return true;
+        }
+        return false;
+    };
     for (int i = 0; i < int(std::size(scenes)); ++i) {
         if (scenes[i].budget < 0)
             continue;
-        FrameFigures best = measureScene(scenes[i], ROUNDS);
+        FrameFigures best;
+        if (!measureWhenQuiet(scenes[i], best))
+            return busy();
         for (int attempt = 1; attempt < ATTEMPTS && best.ratio() > scenes[i].budget; ++attempt) {
-            FrameFigures f = measureScene(scenes[i], ROUNDS);
+            FrameFigures f;
+            if (!measureWhenQuiet(scenes[i], f))
+                return busy();
             if (f.ratio() < best.ratio())
                 best = f;
         }
