@@ -11,14 +11,15 @@
 # speed; the sanitizer build's game plays one short soak after them, which
 # takes the shell's and the input's paths through the sanitizers.
 #
-# In order: the plain build; then, side by side, the plain unit and GL tests
-# and the sanitizer build with its tests (at the lowest priority, a job per
-# core); then the games (ctest label "games": end-to-end and package) on
-# their own, since they wait on the wall clock and a compiler beside them
-# would slow them down; then the frame and step budgets (label "budgets"),
-# also with the machine to themselves. The sanitizer output follows the
-# plain unit and GL tests' (also in build/sanitize-tests.log). Arguments go
-# to every ctest run (./test.sh -R ppm).
+# In order: the plain build; then the plain unit and GL tests, and the
+# games (ctest label "games": end-to-end and package). Beside them, at the
+# lowest priority, the sanitizer build compiles and runs its unit and GL
+# tests: it takes only the processor time the tests leave idle (the games
+# spend most of theirs waiting on the game's ticks, and they are written to
+# hold on a loaded machine). Then, with the machine to themselves, the frame
+# and step budgets (label "budgets") and the sanitizer build's soak. The
+# sanitizer output follows the games' (also in build/sanitize-tests.log).
+# Arguments go to every ctest run (./test.sh -R ppm).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/tools/prepare.sh"
@@ -38,11 +39,11 @@ sanitize_pid=$!
 failed=0
 echo "== plain build: unit and GL tests"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -LE 'budgets|games' "$@") || failed=1
+echo "== plain build: the games (end-to-end and package)"
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L games -LE budgets "$@") || failed=1
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, leak check): unit and GL tests"
 wait "$sanitize_pid" || failed=1
 cat "$sanitize_log"
-echo "== plain build: the games (end-to-end and package)"
-(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L games -LE budgets "$@") || failed=1
 echo "== plain build: the frame and step budgets"
 # Frame ratios mean something only on an otherwise quiet machine: the check
 # measures when others leave the processors idle, and skips itself when they
