@@ -57,30 +57,55 @@ double coneTurns[CONE_COUNT][9];   // column-major 3 x 3
 float batchNormal[3] = {0.0f, 0.0f, 0.0f};
 bool batchNormalsSet = false;
 
-// A fan from the apex at the origin to a rim circle at z = length.
-void cone(float rimRadius, float length)
+// A fan from the apex at the origin to a rim circle at z = length: point 0
+// is the apex, points 1 to RIM_STEPS + 1 go round the rim, and the last one
+// is the rim's start again.
+void fanPoint(const Layer& layer, int point, float out[3])
+{
+    if (point == 0) {
+        out[0] = out[1] = out[2] = 0.0f;
+        return;
+    }
+    const int k = point - 1;
+    if (k <= RIM_STEPS) {
+        const double theta = k * M_PI / 12.0;
+        out[0] = float(layer.rimRadius * std::cos(theta));
+        out[1] = float(layer.rimRadius * std::sin(theta));
+    } else {
+        out[0] = layer.rimRadius;
+        out[1] = 0.0f;
+    }
+    out[2] = layer.length;
+}
+
+void cone(const Layer& layer)
 {
     glBegin(GL_TRIANGLE_FAN);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    for (int k = 0; k <= RIM_STEPS; ++k) {
-        const double theta = k * M_PI / 12.0;
-        glVertex3f(float(rimRadius * std::cos(theta)), float(rimRadius * std::sin(theta)), length);
+    for (int point = 0; point < CONE_VERTICES; ++point) {
+        float p[3];
+        fanPoint(layer, point, p);
+        glVertex3fv(p);
     }
-    glVertex3f(rimRadius, 0.0f, length);
     glEnd();
 }
 
 // After each cone the matrix turns so that the six cones of a layer point
-// along +z, +x, -z, -x, -y and +y of the matrix the layer started with.
-// The turns stay in the list: callers push and pop around it.
+// along +z, +x, -z, -x, -y and +y of the matrix the layer started with: the
+// turn after cone j, in degrees about an axis. The turns stay in the list:
+// callers push and pop around it.
+struct Turn {
+    float degrees, x, y, z;
+};
+constexpr Turn TURN_AFTER_CONE[CONES] = {
+    {90.0f, 0.0f, 1.0f, 0.0f}, {90.0f, 0.0f, 1.0f, 0.0f},  {90.0f, 0.0f, 1.0f, 0.0f},
+    {90.0f, 1.0f, 0.0f, 0.0f}, {180.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f},
+};
+
 void turnAfterCone(int j)
 {
-    if (j <= 2)
-        glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    else if (j == 3)
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    else if (j == 4)
-        glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+    const Turn& t = TURN_AFTER_CONE[j];
+    if (t.degrees != 0.0f)
+        glRotatef(t.degrees, t.x, t.y, t.z);
 }
 
 // Column-major 3 x 3 products, as GL multiplies a turn onto its matrix.
@@ -112,30 +137,19 @@ void buildBatch()
     for (const Layer& layer : LAYER_LOOK) {
         for (int j = 0; j < CONES; ++j, ++cone) {
             std::copy(m, m + 9, coneTurns[cone]);
-            float fan[CONE_VERTICES][3] = {{0.0f, 0.0f, 0.0f}};
-            for (int k = 0; k <= RIM_STEPS; ++k) {
-                const double theta = k * M_PI / 12.0;
-                fan[k + 1][0] = float(layer.rimRadius * std::cos(theta));
-                fan[k + 1][1] = float(layer.rimRadius * std::sin(theta));
-                fan[k + 1][2] = layer.length;
-            }
-            fan[CONE_VERTICES - 1][0] = layer.rimRadius;
-            fan[CONE_VERTICES - 1][1] = 0.0f;
-            fan[CONE_VERTICES - 1][2] = layer.length;
             const int first = cone * CONE_VERTICES;
             for (int k = 0; k < CONE_VERTICES; ++k) {
-                turnPoint(m, fan[k], batchVertices[first + k]);
+                float p[3];
+                fanPoint(layer, k, p);
+                turnPoint(m, p, batchVertices[first + k]);
                 std::copy(layer.colour, layer.colour + 4, batchColours[first + k]);
             }
             for (int i = 1; i + 1 < CONE_VERTICES; ++i)
                 for (int k : {0, i, i + 1})
                     batchCorners[corner++] = GLushort(first + k);
-            if (j <= 2)
-                turnBy(m, 90.0, 0.0, 1.0, 0.0);
-            else if (j == 3)
-                turnBy(m, 90.0, 1.0, 0.0, 0.0);
-            else if (j == 4)
-                turnBy(m, 180.0, 1.0, 0.0, 0.0);
+            const Turn& t = TURN_AFTER_CONE[j];
+            if (t.degrees != 0.0f)
+                turnBy(m, t.degrees, t.x, t.y, t.z);
         }
     }
 }
@@ -189,7 +203,7 @@ void Conic::buildOnce()
     for (const Layer& layer : LAYER_LOOK) {
         glColor4fv(layer.colour);
         for (int j = 0; j < CONES; ++j) {
-            cone(layer.rimRadius, layer.length);
+            cone(layer);
             turnAfterCone(j);
         }
     }
