@@ -11,7 +11,7 @@ src="$(cd "$src" && pwd)"
 level() {
   case "$1" in
     platform) echo 0 ;;
-    geometry | images | audio) echo 1 ;;
+    geometry | images | audio | files) echo 1 ;;
     entities) echo 2 ;;
     world | ship) echo 3 ;;
     shell) echo 4 ;;

@@ -10,7 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/score_file.h"
+#include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
 #include "world/world.h"

@@ -7,7 +7,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/mouse_state.h"
-#include "shell/score_file.h"
+#include "files/score_file.h"
 #include "shell/score_view.h"
 #include "ship/radar.h"
 #include "ship/ship.h"

@@ -9,7 +9,7 @@
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
 #include "shell/pacing.h"
-#include "shell/score_file.h"
+#include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
 #include "ship/picker.h"

@@ -3,7 +3,7 @@
 #include "images/bitmap.h"
 #include "images/bitmap_text.h"
 #include "platform/viewport.h"
-#include "shell/scores.h"
+#include "files/scores.h"
 
 #include <GL/freeglut.h>
 

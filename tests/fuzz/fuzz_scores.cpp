@@ -2,8 +2,8 @@
 // game reads it. A table it accepts has at most ten games, best first, and
 // writes back to text it reads the same; a file it refuses is set aside
 // whole, in one line, never overwritten. Built and run by ./fuzz.sh.
-#include "shell/score_file.h"
-#include "shell/scores.h"
+#include "files/score_file.h"
+#include "files/scores.h"
 
 #include "fuzz_input.h"
 

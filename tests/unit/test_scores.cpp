@@ -1,6 +1,6 @@
-#include "platform/atomic_file.h"
-#include "shell/score_file.h"
-#include "shell/scores.h"
+#include "files/atomic_file.h"
+#include "files/score_file.h"
+#include "files/scores.h"
 
 #include <gtest/gtest.h>
 

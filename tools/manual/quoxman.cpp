@@ -5,7 +5,7 @@
 //
 //   quoxman OUTPUT     (written atomically: OUTPUT.tmp, then renamed)
 
-#include "platform/atomic_file.h"
+#include "files/atomic_file.h"
 #include "platform/data_paths.h"
 #include "shell/command_line.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/scores.h"
+#include "files/scores.h"
 
 // The best-scores table on disk (its format is in scores.h).
 //

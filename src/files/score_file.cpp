@@ -1,6 +1,6 @@
-#include "shell/score_file.h"
+#include "files/score_file.h"
 
-#include "platform/atomic_file.h"
+#include "files/atomic_file.h"
 #include "platform/data_paths.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "shell/scores.h"
+#include "files/scores.h"
 
 #include <cstdlib>
 #include <ctime>
