@@ -20,7 +20,6 @@ treasure, and alien eggs that hatch into things that hunt you.")
 # The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
 # libsndfile) come from dpkg-shlibdeps, as in any Debian package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/quox/quox)
 
 # One package of every install component but "program" (bin/quox and its
 # desktop entry), whose place "debian" takes (/usr/games/quox).
