@@ -16,6 +16,14 @@ Audio audio;
 // A bigger thing bursts lower and longer; from a moon up, the long roar.
 constexpr float ROAR_RADIUS = 5.0f;
 
+// The effects' levels against each other are the sound generator's (by
+// loudness); the game only varies them with the event: distance, size,
+// damage.
+
+// An alien firing is a warning: heard at its full level from farther off
+// than most sounds.
+constexpr float ALIEN_SHOT_NEAR = 3.0f * Audio::NEAR;
+
 // Bolts in a volley vary a little in pitch, so a held button does not sound
 // like one sample repeated.
 constexpr float BOLT_PITCHES[] = {1.0f, 0.94f, 1.05f, 0.97f, 1.02f};
@@ -26,38 +34,40 @@ public:
     {
         switch (shot) {
         case BOLT:
-            audio.play(Effect::BOLT, where, BOLT_PITCHES[bolts++ % std::size(BOLT_PITCHES)], 0.6f);
+            audio.play(Effect::BOLT, where, BOLT_PITCHES[bolts++ % std::size(BOLT_PITCHES)]);
             break;
         case TORPEDO:
-            audio.play(Effect::TORPEDO, where, 1.0f, 0.9f);
+            audio.play(Effect::TORPEDO, where);
             break;
         case ALIEN_SHOT:
-            audio.play(Effect::ALIEN_SHOT, where, 1.0f, 0.8f);
+            audio.play(Effect::ALIEN_SHOT, where, 1.0f, 1.0f, ALIEN_SHOT_NEAR);
             break;
         }
     }
-    void struck(const Vector& where) override { audio.play(Effect::STRIKE, where, 1.0f, 0.8f); }
+    void struck(const Vector& where) override { audio.play(Effect::STRIKE, where); }
     void burst(const Vector& where, float radius) override
     {
         if (radius >= ROAR_RADIUS)
             audio.play(Effect::ROAR, where, std::clamp(1.2f - 0.02f * radius, 0.7f, 1.1f), 1.0f, 4.0f * radius);
         else
-            audio.play(Effect::BURST, where, std::clamp(1.5f - 0.2f * radius, 0.6f, 1.4f), 0.9f,
+            audio.play(Effect::BURST, where, std::clamp(1.5f - 0.2f * radius, 0.6f, 1.4f), 1.0f,
                        Audio::NEAR + 4.0f * radius);
     }
     void atomicBlast(const Vector& where, float radius) override
     {
         audio.play(Effect::BLAST, where, 1.0f, 1.0f, std::max(Audio::NEAR * 2.0f, 6.0f * radius));
     }
-    void hatched(const Vector& where) override { audio.play(Effect::HATCH, where, 1.0f, 0.9f); }
+    void hatched(const Vector& where) override { audio.play(Effect::HATCH, where); }
     void collected(Pickup pickup) override
     {
         if (pickup == FUEL)
-            audio.playHere(Effect::FUEL, 1.0f, 0.8f);
+            audio.playHere(Effect::FUEL);
         else
-            audio.playHere(Effect::CHIME, pickup == COINS ? 1.19f : 1.0f, 0.8f);
+            audio.playHere(Effect::CHIME, pickup == COINS ? 1.19f : 1.0f);
     }
-    void hullHit(float damage) override { audio.playHere(Effect::HULL_HIT, 1.0f, std::clamp(0.5f + damage, 0.5f, 1.0f)); }
+    // A light knock a little softer than a heavy hit, never so soft that it
+    // sinks under the pickups.
+    void hullHit(float damage) override { audio.playHere(Effect::HULL_HIT, 1.0f, std::clamp(0.75f + damage, 0.75f, 1.0f)); }
     void crashed() override { audio.playHere(Effect::CRASH, 1.0f, 1.0f); }
     void wrecked() override { audio.playHere(Effect::WRECK, 1.0f, 1.0f); }
 
@@ -111,7 +121,7 @@ bool toggleSound()
 
 void playShellSound(Effect e)
 {
-    audio.playHere(e, 1.0f, 0.7f);
+    audio.playHere(e);
 }
 
 void stopGameSounds()

@@ -1,9 +1,10 @@
 // The sound effects as the build made them (sounds/ in the build folder,
 // where the tests run): one file for each effect the game plays, each of the
 // length its event calls for, loud but below clipping, starting and ending
-// at rest (a loop instead runs into its own start), and the generator
-// making the same bytes again.
+// at rest (a loop instead runs into its own start), danger heard over good
+// news and clicks, and the generator making the same bytes again.
 #include "audio/effects.h"
+#include "loudness.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -127,6 +128,42 @@ TEST(Sounds, OneShotsFadeInAndOutAndLoopsJoinWithoutASeam)
         EXPECT_LT(std::fabs(x[n - 1]), 0.01f * peak);
         EXPECT_LT(peakOf(x, n - ms, n), 0.1f * peak) << "ends abruptly";
         EXPECT_GT(peakOf(x, 0, n / 4 + 1), 0.3f * peak) << "nothing near its start";
+    }
+}
+
+double loudnessOf(Effect e)
+{
+    const Sound s = readSound(pathOf("sounds", e));
+    return s.rate ? loudestMomentary(s.samples, s.rate) : -70.0;
+}
+
+// What threatens the ship must be heard over a pickup or a click of the
+// panel played at the same moment: at least 6 LU louder (about twice as loud
+// to the ear), measured on the files as the game plays them.
+TEST(Sounds, DangerStandsOutOverPickupsAndClicks)
+{
+    constexpr double MARGIN = 6.0;
+    const Effect danger[] = {Effect::HULL_HIT, Effect::CRASH, Effect::ALIEN_SHOT};
+    const Effect mild[] = {Effect::FUEL, Effect::CHIME, Effect::TARGET, Effect::SELECT};
+    for (Effect d : danger) {
+        const double loud = loudnessOf(d);
+        for (Effect m : mild) {
+            SCOPED_TRACE(std::string(effectName(d)) + " over " + effectName(m));
+            EXPECT_GE(loud - loudnessOf(m), MARGIN);
+        }
+    }
+}
+
+// Every effect is levelled by loudness: none is lost under the rest, none
+// drowns it. The quietest (a click) and the loudest (a hit) stay within a
+// span a player can hear both across.
+TEST(Sounds, EveryEffectIsHeardWithinTheMixsSpan)
+{
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(effectName(e.effect));
+        const double loudness = loudnessOf(e.effect);
+        EXPECT_GE(loudness, -28.0);
+        EXPECT_LE(loudness, -11.0);
     }
 }
 

@@ -1,6 +1,6 @@
-// The recipes. One-shots are normalised to a peak that sets their place in
-// the mix (the game's own events loud, the panel's clicks soft) and get
-// fades; loops hold whole cycles of every tone, so they join without a seam.
+// The recipes. One-shots get fades; loops hold whole cycles of every tone, so
+// they join without a seam. The level of each is set afterwards, by loudness
+// (the table at the end).
 #include "effects.h"
 
 using namespace synth;
@@ -10,9 +10,9 @@ namespace {
 constexpr float FADE_IN = 0.003f;
 constexpr float FADE_OUT = 0.02f;
 
-Signal finish(Signal s, float peak, float fadeIn = FADE_IN, float fadeOut = FADE_OUT)
+Signal finish(Signal s, float fadeIn = FADE_IN, float fadeOut = FADE_OUT)
 {
-    normalize(s, peak);
+    normalize(s, 0.5f);
     fadeEnds(s, fadeIn, fadeOut);
     return s;
 }
@@ -30,7 +30,7 @@ Signal bolt()
         float x = 0.6f * tone.square(hz) + 0.4f * sub.saw(hz * 0.5f) + 0.15f * noise.white();
         s[i] = filter.run(x, sweep(9000.0f, 900.0f, f), 1.2f).low * decay(t, 0.22f);
     }
-    return finish(s, 0.7f);
+    return finish(s);
 }
 
 // The torpedo: air rushing past, a band of noise sweeping up then down over
@@ -50,7 +50,7 @@ Signal torpedo()
         float shape = rise(t, 0.25f) * decay(std::max(0.0f, t - 0.3f), 0.9f);
         s[i] = (whoosh + hum) * shape;
     }
-    return finish(s, 0.75f);
+    return finish(s);
 }
 
 // A bolt or torpedo striking: a sharp crack with a short metallic ring.
@@ -66,7 +66,7 @@ Signal strike()
         float body = ring.run(noise.white(), 1800.0f, 8.0f).band * decay(t, 0.2f);
         s[i] = crack + 0.8f * body + 0.3f * ping.sine(sweep(900.0f, 600.0f, t / 0.3f)) * decay(t, 0.15f);
     }
-    return finish(s, 0.7f, 0.001f);
+    return finish(s, 0.001f);
 }
 
 // Debris: noise whose colour darkens as it dies, over a thump. The game plays
@@ -84,7 +84,7 @@ Signal burst()
         float low = thump.sine(sweep(90.0f, 40.0f, f * 2.0f)) * decay(t, 0.4f);
         s[i] = (rumble * decay(t, length) + 0.8f * low) * rise(t, 0.005f);
     }
-    return finish(s, 0.85f);
+    return finish(s);
 }
 
 // A planet bursting: a long, deep roar that swells and rolls on.
@@ -104,7 +104,7 @@ Signal roar()
         float low = 0.5f * rumble.sine(sweep(55.0f, 28.0f, f));
         s[i] = (x * 6.0f + low) * roll * rise(t, 0.12f) * decay(t, length * 1.1f);
     }
-    return finish(s, 0.9f, 0.01f, 0.3f);
+    return finish(s, 0.01f, 0.3f);
 }
 
 // A fuel pod's atomic blast: a crack, then a deep boom that keeps growling.
@@ -123,7 +123,7 @@ Signal blast()
         float deep = boom.sine(sweep(60.0f, 25.0f, f * 1.5f)) * decay(t, 1.4f);
         s[i] = crack + 4.0f * growl * rise(t, 0.2f) * decay(t, length) + 0.9f * deep;
     }
-    return finish(s, 0.9f, 0.002f, 0.3f);
+    return finish(s, 0.002f, 0.3f);
 }
 
 // A bell strike: a few inharmonic partials, each dying at its own pace.
@@ -148,7 +148,7 @@ Signal chime()
         float t = timeOf(i);
         s[i] = bell(t, 1046.5f) + bell(t - 0.09f, 1568.0f);
     }
-    return finish(s, 0.6f);
+    return finish(s);
 }
 
 // Fuel taken: a warm tone rising an octave and a half, with a little vibrato.
@@ -163,7 +163,7 @@ Signal fuel()
         float x = tone.sine(hz) + 0.3f * second.sine(hz * 2.0f);
         s[i] = x * rise(t, 0.08f) * (f < 0.75f ? 1.0f : decay(t - 0.75f, 0.3f));
     }
-    return finish(s, 0.55f, 0.01f, 0.05f);
+    return finish(s, 0.01f, 0.05f);
 }
 
 // Periodic noise for loops: the filter runs over the buffer twice and the
@@ -227,7 +227,7 @@ Signal alienShot()
         float hz = sweep(1100.0f, 350.0f, f) * (1.0f + 0.12f * wobble.sine(28.0f));
         s[i] = (carrier.triangle(hz) + 0.3f * std::sin(2 * PI * hz * 1.5f * t)) * decay(t, length * 1.2f);
     }
-    return finish(s, 0.6f);
+    return finish(s);
 }
 
 // An egg hatching: a few cracks of the shell, then a wet rising bubble.
@@ -254,7 +254,7 @@ Signal hatch()
         }
         s[i] = 0.35f * crack + 0.8f * b;
     }
-    return finish(s, 0.6f, 0.001f);
+    return finish(s, 0.001f);
 }
 
 // The hull taking a hit: a metal clang with a dull knock under it.
@@ -275,7 +275,7 @@ Signal hullHit()
         float hit = click.run(noise.white(), 3000.0f, 0.8f).low * decay(t, 0.02f);
         s[i] = 0.6f * clang + thud + hit;
     }
-    return finish(s, 0.75f, 0.001f);
+    return finish(s, 0.001f);
 }
 
 // A crash: a heavy thud and the crunch of bent plating.
@@ -295,7 +295,7 @@ Signal crash()
         float crunch = crunchFilter.run(noise.white(), sweep(3500.0f, 500.0f, t / length), 0.9f).low;
         s[i] = 1.2f * low + crunch * grain * decay(t, 0.8f);
     }
-    return finish(s, 0.85f, 0.001f, 0.1f);
+    return finish(s, 0.001f, 0.1f);
 }
 
 // The ship's wreck at game over: the explosion, then a long groan falling
@@ -316,7 +316,7 @@ Signal wreck()
         float moan = (groan.saw(hz) * 0.4f) * (0.7f + 0.3f * tremolo.sine(5.0f)) * rise(t, 0.4f) * decay(t, length);
         s[i] = bang + rumble + moan;
     }
-    return finish(s, 0.9f, 0.002f, 0.4f);
+    return finish(s, 0.002f, 0.4f);
 }
 
 // Target acquired: two quick rising beeps.
@@ -330,7 +330,7 @@ Signal target()
         float gate = (u >= 0.0f && u < 0.07f) ? std::sin(PI * u / 0.07f) : 0.0f;
         s[i] = std::sin(2 * PI * hz * t) * gate;
     }
-    return finish(s, 0.45f);
+    return finish(s);
 }
 
 // A weapon selected: a short mechanical click.
@@ -345,17 +345,26 @@ Signal select()
         float latch = t > 0.03f ? std::sin(2 * PI * 2900 * (t - 0.03f)) * rise(t - 0.03f, 0.002f) * decay(t - 0.03f, 0.02f) : 0.0f;
         s[i] = tick + 0.4f * latch;
     }
-    return finish(s, 0.4f, 0.0005f, 0.01f);
+    return finish(s, 0.0005f, 0.01f);
 }
 
 }  // namespace
 
+// Where each effect sits in the mix, in LUFS (the loudest 400 ms, see
+// loudness.h), as the game plays it at full level: what threatens the ship
+// (a hull hit, a crash, an alien's shot, the wreck) stands out, the big
+// bursts next, then the player's own weapons; what is merely good news
+// (fuel, treasure) and the panel's clicks sit below, and the loops under
+// everything, since they run on.
 const EffectRecipe effectRecipes[] = {
-    {"bolt", bolt, false},       {"torpedo", torpedo, false}, {"strike", strike, false},
-    {"burst", burst, false},     {"roar", roar, false},       {"blast", blast, false},
-    {"chime", chime, false},     {"fuel", fuel, false},       {"tractor", tractor, true},
-    {"alien_shot", alienShot, false}, {"hatch", hatch, false}, {"hull_hit", hullHit, false},
-    {"crash", crash, false},     {"wreck", wreck, false},     {"target", target, false},
-    {"select", select, false},   {"engine", engine, true},
+    {"bolt", bolt, false, -22.0},          {"torpedo", torpedo, false, -20.0},
+    {"strike", strike, false, -21.0},      {"burst", burst, false, -17.0},
+    {"roar", roar, false, -16.0},          {"blast", blast, false, -16.0},
+    {"chime", chime, false, -21.0},        {"fuel", fuel, false, -20.0},
+    {"tractor", tractor, true, -21.0},     {"alien_shot", alienShot, false, -13.0},
+    {"hatch", hatch, false, -18.0},        {"hull_hit", hullHit, false, -13.0},
+    {"crash", crash, false, -13.0},        {"wreck", wreck, false, -14.0},
+    {"target", target, false, -24.0},      {"select", select, false, -26.0},
+    {"engine", engine, true, -20.0},
 };
 const int effectRecipeCount = int(sizeof(effectRecipes) / sizeof(effectRecipes[0]));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "effects.h"
+#include "loudness.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int i = 0; i < effectRecipeCount; ++i) {
         const EffectRecipe& recipe = effectRecipes[i];
-        ok = writeFlac(dir + "/" + recipe.name + ".flac", recipe.make()) && ok;
+        synth::Signal s = recipe.make();
+        levelTo(s, synth::RATE, recipe.loudness, recipe.loops);
+        ok = writeFlac(dir + "/" + recipe.name + ".flac", s) && ok;
     }
     return ok ? 0 : 1;
 }
