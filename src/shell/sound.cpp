@@ -105,9 +105,7 @@ void updateSound()
         return;
     }
     const Vector position = ship->position();
-    // The ship's roof: the beam leaves one unit below it.
-    Vector up = position - ship->beamOrigin();
-    audio.setListener(position, ship->forward(), up);
+    audio.setListener(position, ship->forward(), ship->up());
     const float speed = ship->speed() / Ship::MAX_SPEED;
     audio.setLoop(Audio::ENGINE_LOOP, speed > 0.0f, position, true, 0.8f + 0.6f * speed, 0.15f + 0.35f * speed);
     audio.setLoop(Audio::TRACTOR_LOOP, tractorOn, tractorPoint, false, 1.0f, 0.7f);

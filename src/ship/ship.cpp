@@ -125,6 +125,11 @@ Vector Ship::forward() const
     return eyeDirection(0.0, 0.0, -1.0);
 }
 
+Vector Ship::up() const
+{
+    return eyeDirection(0.0, 1.0, 0.0);
+}
+
 Vector Ship::beamOrigin() const
 {
     return position() + eyeDirection(0.0, -1.0, 0.0);

@@ -27,6 +27,7 @@ public:
     void reset();                 // identity pose at the origin, crosshair at rest
     Vector position() const;      // world position (translation of shipMatrix)
     Vector forward() const;       // unit world direction of eye -Z
+    Vector up() const;            // unit world direction of eye +Y, the roof
     Vector beamOrigin() const;    // one unit below the ship (eye -Y)
     void loadView() const;        // modelview = viewMatrix
     void loadRadarView() const;   // modelview = T(0,0,-2) * rotationMatrix

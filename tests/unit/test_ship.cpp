@@ -66,6 +66,7 @@ void expectPose(const Ship& ship, const FrameModel& model, double tolerance)
 {
     expectNear(v3(ship.position()), model.pos, tolerance, "position");
     expectNear(v3(ship.forward()), model.fwd, 1e-5, "forward");
+    expectNear(v3(ship.up()), model.up, 1e-5, "up");
     expectNear(v3(ship.beamOrigin()), model.pos + model.up * -1.0, tolerance, "beam origin");
 
     const V3 probes[] = {{0, 0, 0}, {10, -3, 7}, {-50, 20, 100}};
