@@ -7,6 +7,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,19 @@ private:
     int saved = -1;
 };
 
+// The fades follow the mixer, which runs in real time: they are timed on
+// the wall clock, not on the game's (which a test or a slow frame may hold).
+std::uint32_t clockMs()
+{
+    using namespace std::chrono;
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool passed(std::uint32_t now, std::uint32_t moment)
+{
+    return std::int32_t(now - moment) >= 0;
+}
+
 float distanceBetween(const float* a, const float* b)
 {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -91,6 +105,8 @@ bool Audio::open(const std::string& folder)
         alGenSources(1, &v.source);
     for (Voice& v : loops)
         alGenSources(1, &v.source);
+    for (Fade& f : fades)
+        alGenSources(1, &f.source);
     if (alGetError() != AL_NO_ERROR) {
         std::printf("no sound: the audio device has too few voices\n");
         close();
@@ -104,8 +120,17 @@ bool Audio::open(const std::string& folder)
             alSourcef(group[i].source, AL_ROLLOFF_FACTOR, 1.0f);
         }
     }
+    for (Fade& f : fades) {
+        alSourcef(f.source, AL_MAX_DISTANCE, FAR);
+        alSourcef(f.source, AL_ROLLOFF_FACTOR, 1.0f);
+    }
     for (int i = 0; i < LOOP_COUNT; ++i)
         alSourcei(loops[i].source, AL_LOOPING, AL_TRUE);
+    // A new gain takes effect at the mixer's next update and is ramped
+    // across it: three updates cover the wait and the ramp.
+    ALCint refresh = 0;
+    alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+    fadeMs = refresh > 0 ? std::uint32_t(std::max(20, 3000 / refresh)) : 50;
     canCheckConnection = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
     loadEffects(folder);
@@ -182,6 +207,14 @@ void Audio::close()
                 group[i] = Voice();
             }
         }
+        for (Fade& f : fades) {
+            if (f.source) {
+                alSourceStop(f.source);
+                alSourcei(f.source, AL_BUFFER, 0);
+                alDeleteSources(1, &f.source);
+            }
+            f = Fade();
+        }
         alDeleteBuffers(EFFECT_COUNT, buffers);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -198,16 +231,22 @@ void Audio::close()
         on = false;
 }
 
-// How loud a voice is where the listener is now: its own level, the
-// distance's share (OpenAL's clamped inverse model) and, for a sound
-// winding down, how much of it is left.
-float Audio::heardLevel(const Voice& v) const
+// How loud a voice is where the listener is now: its own level and the
+// distance's share (OpenAL's clamped inverse model)...
+float Audio::placeLevel(const Voice& v) const
 {
     float level = v.gain;
     if (!v.here) {
         float d = std::fmin(std::fmax(distanceBetween(v.position, listener), v.near), FAR);
         level *= v.near / d;
     }
+    return level;
+}
+
+// ... and, for a sound playing, how much of it is left.
+float Audio::heardLevel(const Voice& v) const
+{
+    float level = placeLevel(v);
     ALfloat offset = 0.0f;
     alGetSourcef(v.source, AL_SEC_OFFSET, &offset);
     const float length = seconds[int(v.effect)];
@@ -216,25 +255,109 @@ float Audio::heardLevel(const Voice& v) const
     return level;
 }
 
-// A free voice if there is one; else the quietest as heard now, the oldest
-// of equals. A new sound always gets a voice: the newest event matters most.
-int Audio::chooseVoice()
+// A voice of this effect started within the last tick, when the new sound
+// should join it rather than take a voice of its own; -1 when none.
+int Audio::mergeVoice(Effect e) const
 {
-    int chosen = -1;
-    float quietest = 0.0f;
+    const std::uint32_t now = clockMs();
+    for (int i = 0; i < VOICES; ++i) {
+        const Voice& v = voices[i];
+        if (v.effect != e || std::uint32_t(now - v.startedMs) >= std::uint32_t(MERGE_MS))
+            continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+            return i;
+    }
+    return -1;
+}
+
+// A free voice if there is one and the effect is below its cap; else the
+// quietest as heard now (of this effect, at its cap), the oldest of equals,
+// wound down for the new sound. -1 when the new sound, `level` as heard,
+// would be quieter than that voice: it is dropped rather than cut a louder
+// one short.
+int Audio::chooseVoice(Effect e, float level)
+{
+    int free = -1, quietest = -1, quietestOwn = -1, own = 0;
+    float levels[VOICES] = {};
     for (int i = 0; i < VOICES; ++i) {
         ALint state = AL_STOPPED;
         alGetSourcei(voices[i].source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING && state != AL_PAUSED)
-            return i;
-        const float level = heardLevel(voices[i]);
-        if (chosen < 0 || level < quietest ||
-            (level == quietest && voices[i].order < voices[chosen].order)) {
-            chosen = i;
-            quietest = level;
+        if (state != AL_PLAYING && state != AL_PAUSED) {
+            if (free < 0)
+                free = i;
+            continue;
+        }
+        levels[i] = heardLevel(voices[i]);
+        auto quieter = [&](int than) {
+            return than < 0 || levels[i] < levels[than] ||
+                   (levels[i] == levels[than] && voices[i].order < voices[than].order);
+        };
+        if (quieter(quietest))
+            quietest = i;
+        if (voices[i].effect == e) {
+            ++own;
+            if (quieter(quietestOwn))
+                quietestOwn = i;
         }
     }
-    return chosen;
+    const int victim = own >= VOICES_PER_EFFECT ? quietestOwn : free >= 0 ? -1 : quietest;
+    if (victim < 0)
+        return free;
+    if (level < levels[victim])
+        return -1;
+    windDown(voices[victim]);
+    return victim;
+}
+
+// The voice's source goes on, its gain sent to zero, as a fade of its own
+// until the mixer has ramped it down; the voice takes that fade's idle
+// source. With every fade busy, the oldest (surely silent by now) is
+// stopped for it.
+void Audio::windDown(Voice& v)
+{
+    settleFades();
+    Fade* slot = nullptr;
+    for (Fade& f : fades)
+        if (!slot && !f.busy)
+            slot = &f;
+    if (!slot) {
+        slot = &fades[0];
+        for (Fade& f : fades)
+            if (!passed(f.endsMs, slot->endsMs))
+                slot = &f;
+        alSourceStop(slot->source);
+    }
+    alSourcef(v.source, AL_GAIN, 0.0f);
+    std::swap(slot->source, v.source);
+    slot->endsMs = clockMs() + fadeMs;
+    slot->busy = true;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    v.heldByPause = false;
+}
+
+// Fades whose time is up stop for good, and so do loops wound down.
+void Audio::settleFades()
+{
+    const std::uint32_t now = clockMs();
+    for (Fade& f : fades) {
+        if (f.busy && passed(now, f.endsMs)) {
+            alSourceStop(f.source);
+            alSourcei(f.source, AL_BUFFER, 0);
+            f.busy = false;
+        }
+    }
+    for (int i = 0; i < LOOP_COUNT; ++i) {
+        Voice& v = loops[i];
+        if (v.fading && passed(now, v.fadeEndsMs)) {
+            alSourceStop(v.source);
+            v.fading = false;
+            v.heldByPause = false;
+            loopOn[i] = false;
+        }
+    }
 }
 
 int Audio::start(Effect e, const float* where, bool here, float pitch, float gain, float near)
@@ -242,16 +365,40 @@ int Audio::start(Effect e, const float* where, bool here, float pitch, float gai
     const int index = int(e);
     if (!context || muted || paused || index < 0 || index >= EFFECT_COUNT || !loaded[index])
         return -1;
-    const int i = chooseVoice();
+    Voice wanted;
+    wanted.effect = e;
+    wanted.here = here;
+    wanted.gain = gain;
+    wanted.near = near;
+    for (int k = 0; k < 3; ++k)
+        wanted.position[k] = here ? 0.0f : where[k];
+    const float level = placeLevel(wanted);
+
+    const int joined = mergeVoice(e);
+    if (joined >= 0) {
+        Voice& v = voices[joined];
+        if (level > heardLevel(v)) {
+            wanted.source = v.source;
+            wanted.order = v.order;
+            wanted.startedMs = v.startedMs;
+            v = wanted;
+            alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);
+            alSourcefv(v.source, AL_POSITION, v.position);
+            alSourcef(v.source, AL_REFERENCE_DISTANCE, near);
+            alSourcef(v.source, AL_GAIN, gain);
+        }
+        return joined;
+    }
+    settleFades();
+    const int i = chooseVoice(e, level);
+    if (i < 0)
+        return -1;
     Voice& v = voices[i];
     alSourceStop(v.source);
-    v.effect = e;
-    v.here = here;
-    v.gain = gain;
-    v.near = near;
-    v.order = ++starts;
-    for (int k = 0; k < 3; ++k)
-        v.position[k] = here ? 0.0f : where[k];
+    wanted.source = v.source;
+    wanted.order = ++starts;
+    wanted.startedMs = clockMs();
+    v = wanted;
     alSourcei(v.source, AL_BUFFER, ALint(buffers[index]));
     alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);
     alSourcefv(v.source, AL_POSITION, v.position);
@@ -277,14 +424,19 @@ void Audio::setLoop(Loop loop, bool on, const Vector& where, bool here, float pi
     const Effect effect = loop == ENGINE_LOOP ? Effect::ENGINE : Effect::TRACTOR;
     if (!context || loop < 0 || loop >= LOOP_COUNT || !loaded[int(effect)])
         return;
+    settleFades();
     Voice& v = loops[loop];
     on = on && !paused;
     if (!on) {
-        if (loopOn[loop] && !paused)
-            alSourceStop(v.source);
-        loopOn[loop] = loopOn[loop] && paused;
+        // Held by a pause, it stays as it is; else it winds down.
+        if (loopOn[loop] && !paused && !v.fading) {
+            alSourcef(v.source, AL_GAIN, 0.0f);
+            v.fading = true;
+            v.fadeEndsMs = clockMs() + fadeMs;
+        }
         return;
     }
+    v.fading = false;
     alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);
     const float origin[3] = {0, 0, 0};
     alSourcefv(v.source, AL_POSITION, here ? origin : where.data());
@@ -299,14 +451,25 @@ void Audio::setLoop(Loop loop, bool on, const Vector& where, bool here, float pi
     }
 }
 
+// Loops and voices wind down rather than stop dead; a paused one (nothing to
+// hear) stops at once.
 void Audio::stopLoops()
 {
     if (!context)
         return;
+    settleFades();
     for (int i = 0; i < LOOP_COUNT; ++i) {
-        alSourceStop(loops[i].source);
-        loops[i].heldByPause = false;
-        loopOn[i] = false;
+        Voice& v = loops[i];
+        if (loopOn[i] && !v.heldByPause && !v.fading) {
+            alSourcef(v.source, AL_GAIN, 0.0f);
+            v.fading = true;
+            v.fadeEndsMs = clockMs() + fadeMs;
+        } else if (v.heldByPause) {
+            alSourceStop(v.source);
+            v.heldByPause = false;
+            v.fading = false;
+            loopOn[i] = false;
+        }
     }
 }
 
@@ -316,8 +479,14 @@ void Audio::stopAll()
     if (!context)
         return;
     for (Voice& v : voices) {
-        alSourceStop(v.source);
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+            windDown(v);
+        else
+            alSourceStop(v.source);
         v.heldByPause = false;
+        v.effect = Effect::COUNT;
     }
 }
 
@@ -366,6 +535,8 @@ void Audio::setPaused(bool pause)
 
 void Audio::update(std::uint32_t nowMs)
 {
+    if (context)
+        settleFades();
     if (!context || !canCheckConnection || std::uint32_t(nowMs - lastCheck) < CHECK_INTERVAL)
         return;
     lastCheck = nowMs;
@@ -376,8 +547,7 @@ void Audio::update(std::uint32_t nowMs)
 }
 
 // The device went away under the game (a sound server restarted, a headset
-// pulled). The game goes on silent for the rest of the run; a new start
-// finds the device again.
+// pulled). The game goes on silent until it opens the device again ('m').
 void Audio::lose(const char* reason)
 {
     std::printf("no sound: %s\n", reason);
@@ -387,6 +557,15 @@ void Audio::lose(const char* reason)
 Effect Audio::voiceEffect(int voice) const
 {
     return voice >= 0 && voice < VOICES ? voices[voice].effect : Effect::COUNT;
+}
+
+bool Audio::loopPlaying(Loop loop) const
+{
+    if (!context || loop < 0 || loop >= LOOP_COUNT)
+        return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(loops[loop].source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
 }
 
 int Audio::voicesPlaying() const

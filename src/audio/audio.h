@@ -16,14 +16,22 @@ struct ALCcontext_struct;
 //
 // Nothing fails loudly: without a device every call does nothing, a missing
 // or damaged effect file leaves that effect silent, and a device lost during
-// play makes the rest of the run silent. Each says so in one line on
-// standard output.
+// play makes the rest of the run silent until the device is opened again.
+// Each says so in one line on standard output.
+//
+// Nothing clicks: a voice taken for a new sound and a loop turned off are
+// faded out over a few of the mixer's updates (OpenAL Soft smooths a change
+// of gain across one update) on a source of their own, then stopped.
 class Audio {
 public:
     static constexpr int VOICES = 16;
     // How far from the listener a one-shot plays at its full level, in world
     // units; beyond it the level falls with the distance.
     static constexpr float NEAR = 20.0f;
+    // At most this many voices play one effect; the same effect started
+    // again within MERGE_MS (one tick of the game) plays once.
+    static constexpr int VOICES_PER_EFFECT = 4;
+    static constexpr int MERGE_MS = 10;
 
     enum Loop { ENGINE_LOOP, TRACTOR_LOOP, LOOP_COUNT };
 
@@ -42,8 +50,11 @@ public:
 
     // A one-shot at a place in the world, `near` as above; or at the
     // listener itself. Returns the voice it took, or -1 when nothing plays
-    // (no device, muted, paused, effect missing). A full pool gives the new
-    // sound the voice that is quietest where the listener is now.
+    // (no device, muted, paused, effect missing, or too quiet to matter).
+    // A full pool (or an effect at its cap) gives the new sound the voice
+    // that is quietest where the listener is now, unless the new sound would
+    // be quieter still: then it is dropped. The same effect started twice in
+    // one tick takes one voice, at the louder of the two.
     int play(Effect e, const Vector& where, float pitch = 1.0f, float gain = 1.0f, float near = NEAR);
     int playHere(Effect e, float pitch = 1.0f, float gain = 1.0f);
 
@@ -67,9 +78,12 @@ public:
     // restarted) now and then; `nowMs` is the game's clock.
     void update(std::uint32_t nowMs);
 
-    // For the tests: the effect a voice last started (COUNT when none).
+    // For the tests: the effect a voice last started (COUNT when none, or
+    // after stopAll), how many voices play (fading ones not counted) and
+    // whether a loop runs.
     Effect voiceEffect(int voice) const;
     int voicesPlaying() const;
+    bool loopPlaying(Loop loop) const;
 
 private:
     struct Voice {
@@ -81,12 +95,25 @@ private:
         float near = NEAR;
         std::uint32_t order = 0;     // when started, in starts
         bool heldByPause = false;
+        std::uint32_t startedMs = 0;  // on the audio's own clock
+        std::uint32_t fadeEndsMs = 0; // a loop winding down: when it stops
+        bool fading = false;
+    };
+    // A source winding down after its voice was taken or stopped.
+    struct Fade {
+        unsigned int source = 0;
+        std::uint32_t endsMs = 0;
+        bool busy = false;
     };
 
     void loadEffects(const std::string& folder);
     bool loadEffect(const std::string& path, unsigned int buffer, float& length);
-    int chooseVoice();
+    int chooseVoice(Effect e, float level);
+    int mergeVoice(Effect e) const;
+    float placeLevel(const Voice& v) const;
     float heardLevel(const Voice& v) const;
+    void windDown(Voice& v);
+    void settleFades();
     int start(Effect e, const float* where, bool here, float pitch, float gain, float near);
     void lose(const char* reason);
 
@@ -97,6 +124,8 @@ private:
     float seconds[EFFECT_COUNT] = {};     // each effect's length
     Voice voices[VOICES];
     Voice loops[LOOP_COUNT];
+    Fade fades[VOICES];
+    std::uint32_t fadeMs = 50;
     bool loopOn[LOOP_COUNT] = {};
     float listener[3] = {0, 0, 0};
     bool muted = false;

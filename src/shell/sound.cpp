@@ -111,9 +111,13 @@ void updateSound()
     audio.setLoop(Audio::TRACTOR_LOOP, tractorOn, tractorPoint, false, 1.0f, 0.7f);
 }
 
+// Sound on with no device (lost during play, or none at the start) looks
+// for one again: a sound server restarted or a headset plugged in is heard.
 bool toggleSound()
 {
     audio.setMuted(!audio.isMuted());
+    if (!audio.isMuted() && !audio.isOpen())
+        audio.open(soundPath("sounds"));
     return !audio.isMuted();
 }
 

@@ -22,7 +22,8 @@ WorldEvents* soundEvents();
 // the tractor's hum its hold; pause and game over hold or stop the loops.
 void updateSound();
 
-// 'm': sound off and on again; true when it is now on.
+// 'm': sound off and on again; true when it is now on. Turned on without a
+// device (lost, or never found), it tries to open one again.
 bool toggleSound();
 
 // The shell's own sounds (a weapon selected, a target acquired), at the ship.

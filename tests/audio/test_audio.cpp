@@ -7,6 +7,8 @@
 //
 // Runs from the build folder, where the generated effects are (sounds/).
 #include "audio/audio.h"
+#include "shell/sound.h"
+#include "world/world_events.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,14 +219,23 @@ TEST_F(AudioTest, PausedVoicesHoldAndGoOnWhenResumed)
     EXPECT_EQ(audio.voicesPlaying(), 1);
 }
 
-// Sixteen long roars fill the pool, one of them far away. A new sound takes
-// the far one's voice, the quietest where the listener is, and plays.
+// Long sounds of four kinds fill the pool (four of each, the cap), one of
+// them far away; each starts in a tick of its own. A new sound takes the far
+// one's voice, the quietest where the listener is, and plays.
+const Effect LONG_SOUNDS[] = {Effect::ROAR, Effect::BLAST, Effect::WRECK, Effect::BURST};
+
+void nextTick()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(Audio::MERGE_MS + 5));
+}
+
 TEST_F(AudioTest, AFullPoolGivesTheQuietestVoiceToTheNewSound)
 {
     constexpr int FAR_VOICE = 5;
     for (int i = 0; i < Audio::VOICES; ++i) {
         const float distance = i == FAR_VOICE ? 1500.0f : 30.0f;
-        ASSERT_EQ(audio.play(Effect::ROAR, Vector(0.0f, distance, 0.0f)), i);
+        ASSERT_EQ(audio.play(LONG_SOUNDS[i % 4], Vector(0.0f, distance, 0.0f)), i);
+        nextTick();
     }
     ASSERT_EQ(audio.voicesPlaying(), Audio::VOICES);
     EXPECT_EQ(audio.playHere(Effect::BOLT), FAR_VOICE);
@@ -233,6 +245,288 @@ TEST_F(AudioTest, AFullPoolGivesTheQuietestVoiceToTheNewSound)
     for (int i = 0; i < 40; ++i)
         EXPECT_GE(audio.play(Effect::BOLT, Vector(0.0f, 10.0f, 0.0f)), 0);
     EXPECT_EQ(audio.voicesPlaying(), Audio::VOICES);
+}
+
+// A full pool of near sounds: a faint far one is dropped rather than cut a
+// louder one short, and every voice plays on as it was.
+TEST_F(AudioTest, ASoundQuieterThanEveryVoiceIsDropped)
+{
+    for (int i = 0; i < Audio::VOICES; ++i) {
+        ASSERT_EQ(audio.play(LONG_SOUNDS[i % 4], Vector(0.0f, 25.0f, 0.0f)), i);
+        nextTick();
+    }
+    EXPECT_EQ(audio.play(Effect::STRIKE, Vector(0.0f, 1500.0f, 0.0f)), -1);
+    EXPECT_EQ(audio.play(Effect::HATCH, Vector(0.0f, 400.0f, 0.0f), 1.0f, 0.5f), -1);
+    EXPECT_EQ(audio.voicesPlaying(), Audio::VOICES);
+    for (int i = 0; i < Audio::VOICES; ++i)
+        EXPECT_EQ(audio.voiceEffect(i), LONG_SOUNDS[i % 4]) << "voice " << i;
+    // A loud one still gets through.
+    EXPECT_GE(audio.playHere(Effect::HULL_HIT), 0);
+}
+
+// Five bursts in one tick (a torpedo's blast taking five things) play as one
+// voice; started tick after tick, one effect never holds more than its cap.
+TEST_F(AudioTest, OneEffectInOneTickPlaysOnceAndNeverPastItsCap)
+{
+    ASSERT_EQ(audio.voicesPlaying(), 0);
+    const int first = audio.play(Effect::BURST, Vector(0.0f, 30.0f, 0.0f));
+    ASSERT_GE(first, 0);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(audio.play(Effect::BURST, Vector(float(i) * 10.0f, 30.0f, 0.0f)), first);
+    EXPECT_EQ(audio.voicesPlaying(), 1);
+    audio.stopAll();
+    for (int i = 0; i < Audio::VOICES_PER_EFFECT + 3; ++i) {
+        EXPECT_GE(audio.play(Effect::ROAR, Vector(0.0f, 10.0f, 0.0f)), 0);
+        nextTick();
+    }
+    EXPECT_EQ(audio.voicesPlaying(), Audio::VOICES_PER_EFFECT);
+    // Another effect still has voices of its own.
+    EXPECT_GE(audio.play(Effect::BLAST, Vector(0.0f, 10.0f, 0.0f)), 0);
+    EXPECT_EQ(audio.voicesPlaying(), Audio::VOICES_PER_EFFECT + 1);
+}
+
+// Where a channel falls silent for good: one past its last sample that is
+// not (nearly) zero.
+std::size_t endOf(const std::vector<float>& x)
+{
+    std::size_t end = x.size();
+    while (end > 0 && std::fabs(x[end - 1]) < 1e-5f)
+        --end;
+    return end;
+}
+
+double rmsOf(const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    return rms(std::vector<float>(x.begin() + long(from), x.begin() + long(to)));
+}
+
+float largestStep(const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    float step = 0.0f;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < to && i < x.size(); ++i)
+        step = std::max(step, std::fabs(x[i] - x[i - 1]));
+    return step;
+}
+
+// A sound that stops without a click comes down to rest: its last 2 ms are
+// far quieter than it was a moment before, and no step on the way into the
+// silence is larger than the steps of the sound itself. A sound cut
+// mid-waveform ends at its full level, with one step as large as its
+// amplitude there.
+void expectFadesOut(const std::vector<float>& x, int rate)
+{
+    const std::size_t end = endOf(x);
+    const std::size_t ms = std::size_t(rate / 1000);
+    ASSERT_GT(end, 500 * ms) << "nothing played";
+    ASSERT_LT(end + 100 * ms, x.size()) << "it never stopped";
+    const double before = rmsOf(x, end - 350 * ms, end - 150 * ms);
+    const double last = rmsOf(x, end - 2 * ms, end);
+    ASSERT_GT(before, 1e-3);
+    EXPECT_LT(last, 0.2 * before) << "the last 2 ms against the sound before";
+    EXPECT_LE(largestStep(x, end - 2 * ms, end + 1), largestStep(x, end - 350 * ms, end - 150 * ms));
+}
+
+// The engine at full level stops when the ship does: the game turns the
+// loop off and goes on asking every frame until it has wound down.
+TEST_F(AudioTest, ALoopTurnedOffFadesOutInsteadOfStoppingDead)
+{
+    const auto start = Clock::now();
+    audio.setLoop(Audio::ENGINE_LOOP, true, ORIGIN, true, 1.0f, 1.0f);
+    until(start, 700);
+    ASSERT_TRUE(audio.loopPlaying(Audio::ENGINE_LOOP));
+    for (int frame = 0; frame < 300 && audio.loopPlaying(Audio::ENGINE_LOOP); ++frame) {
+        audio.setLoop(Audio::ENGINE_LOOP, false, ORIGIN, true, 1.0f, 1.0f);
+        audio.update(std::uint32_t(frame * 16));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(audio.loopPlaying(Audio::ENGINE_LOOP));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Recording r = finish();
+    expectFadesOut(r.left, r.rate);
+    expectFadesOut(r.right, r.rate);
+}
+
+// Fifteen voices on the right, one quieter on the left: a new loud sound on
+// the right takes the left one's voice. The left channel holds only that
+// voice, the engine's steady drone played once, so its end shows how it was
+// let go.
+TEST_F(AudioTest, AStolenVoiceFadesOutInsteadOfStoppingDead)
+{
+    const auto start = Clock::now();
+    constexpr int LEFT_VOICE = Audio::VOICES - 1;
+    for (int i = 0; i < Audio::VOICES; ++i) {
+        const bool left = i == LEFT_VOICE;
+        ASSERT_EQ(audio.play(left ? Effect::ENGINE : LONG_SOUNDS[i % 4], Vector(left ? -100.0f : 30.0f, 0.0f, 0.0f),
+                             1.0f, left ? 0.15f : 0.1f),
+                  i);
+        nextTick();
+    }
+    until(start, 800);
+    ASSERT_EQ(audio.voiceEffect(LEFT_VOICE), Effect::ENGINE);
+    ASSERT_EQ(audio.play(Effect::TORPEDO, Vector(20.0f, 0.0f, 0.0f)), LEFT_VOICE);
+    until(start, 1300);
+    const Recording r = finish();
+    expectFadesOut(r.left, r.rate);
+}
+
+// The listener as OpenAL holds it must be the ship's, turned and moved away
+// from OpenAL's own start (at the origin, looking along -z with +y up, where
+// the right is +x): a sound ahead and to the right is heard on the right.
+// Each case puts a sound OpenAL's start would hear on the left.
+struct Pose {
+    const char* name;
+    Vector forward, up, right;
+};
+
+TEST_F(AudioTest, TheListenersPlaceAndTurnReachTheMix)
+{
+    const Vector at(100.0f, -50.0f, 30.0f);
+    const Pose poses[] = {
+        {"nose to -x, roof to +z", Vector(-1.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f), Vector(0.0f, 1.0f, 0.0f)},
+        {"nose to +y, roof to -z", Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, -1.0f), Vector(-1.0f, 0.0f, 0.0f)},
+    };
+    audio.close();
+    for (const Pose& pose : poses) {
+        for (float side : {1.0f, -1.0f}) {
+            SCOPED_TRACE(std::string(pose.name) + (side > 0 ? ", sound to the right" : ", sound to the left"));
+            SetUp();
+            audio.setListener(at, pose.forward, pose.up);
+            const auto start = Clock::now();
+            const Vector where = at + pose.forward * 10.0f + pose.right * (15.0f * side);
+            ASSERT_GE(audio.play(Effect::STRIKE, where), 0);
+            until(start, 600);
+            const Recording r = finish();
+            const double left = rms(r.left), right = rms(r.right);
+            ASSERT_GT(left + right, 0.001);
+            if (side > 0)
+                EXPECT_GT(right, 2.0 * left);
+            else
+                EXPECT_GT(left, 2.0 * right);
+        }
+    }
+}
+
+// How long a recording is heard between two moments, counted in 5 ms
+// windows louder than a faint threshold.
+double heardSeconds(const Recording& r, double from, double to)
+{
+    const std::size_t window = std::size_t(r.rate / 200);
+    std::size_t loud = 0;
+    for (std::size_t at = std::size_t(from * r.rate); at + window <= std::size_t(to * r.rate) && at + window <= r.left.size();
+         at += window)
+        loud += peak(std::vector<float>(r.left.begin() + long(at), r.left.begin() + long(at + window))) > 1e-3f ? 1 : 0;
+    return double(loud) / 200.0;
+}
+
+// The same burst twice: once straight through, once paused half a second
+// in for most of a second. Paused, nothing is heard; resumed, it goes on
+// from where it was, so it is heard as long in all as the first. Played
+// again from its start, it would be heard half a second longer.
+TEST_F(AudioTest, APausedSoundGoesOnFromWhereItWasNotFromItsStart)
+{
+    const auto start = Clock::now();
+    const Vector ahead(0.0f, 10.0f, 0.0f);
+    ASSERT_GE(audio.play(Effect::BURST, ahead), 0);
+    until(start, 2000);
+    ASSERT_EQ(audio.voicesPlaying(), 0);
+    ASSERT_GE(audio.play(Effect::BURST, ahead), 0);
+    until(start, 2500);
+    audio.setPaused(true);
+    until(start, 3300);
+    audio.setPaused(false);
+    until(start, 5000);
+    const Recording r = finish();
+    const double straight = heardSeconds(r, 0.0, 1.95);
+    ASSERT_GT(straight, 1.0);
+    EXPECT_NEAR(heardSeconds(r, 1.95, 5.0), straight, 0.1);
+    EXPECT_EQ(heardSeconds(r, 2.65, 3.25), 0.0) << "heard while paused";
+}
+
+// The game's own connection of the World's events to its sounds: each event
+// starts its effect and no other (a table, so a swap of two shows).
+struct EventCase {
+    const char* name;
+    std::function<void(WorldEvents&)> happen;
+    Effect effect;
+};
+
+TEST(GameSounds, EachEventOfTheWorldStartsItsOwnEffect)
+{
+    ::testing::internal::CaptureStdout();
+    openSound(false);
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    Audio& audio = gameAudio();
+    ASSERT_TRUE(audio.isOpen()) << said;
+    audio.setListener(ORIGIN, NORTH, UP);
+    const Vector ahead(0.0f, 10.0f, 0.0f);
+    const EventCase cases[] = {
+        {"a bolt fired", [&](WorldEvents& w) { w.fired(WorldEvents::BOLT, ahead); }, Effect::BOLT},
+        {"a torpedo fired", [&](WorldEvents& w) { w.fired(WorldEvents::TORPEDO, ahead); }, Effect::TORPEDO},
+        {"an alien firing", [&](WorldEvents& w) { w.fired(WorldEvents::ALIEN_SHOT, ahead); }, Effect::ALIEN_SHOT},
+        {"a shot striking", [&](WorldEvents& w) { w.struck(ahead); }, Effect::STRIKE},
+        {"a small thing bursting", [&](WorldEvents& w) { w.burst(ahead, 1.0f); }, Effect::BURST},
+        {"a moon bursting", [&](WorldEvents& w) { w.burst(ahead, 30.0f); }, Effect::ROAR},
+        {"a fuel pod's blast", [&](WorldEvents& w) { w.atomicBlast(ahead, 8.0f); }, Effect::BLAST},
+        {"an egg hatching", [&](WorldEvents& w) { w.hatched(ahead); }, Effect::HATCH},
+        {"treasure taken", [&](WorldEvents& w) { w.collected(WorldEvents::TREASURE); }, Effect::CHIME},
+        {"coins taken", [&](WorldEvents& w) { w.collected(WorldEvents::COINS); }, Effect::CHIME},
+        {"fuel taken", [&](WorldEvents& w) { w.collected(WorldEvents::FUEL); }, Effect::FUEL},
+        {"the hull hit", [&](WorldEvents& w) { w.hullHit(0.1f); }, Effect::HULL_HIT},
+        {"a crash", [&](WorldEvents& w) { w.crashed(); }, Effect::CRASH},
+        {"the wreck", [&](WorldEvents& w) { w.wrecked(); }, Effect::WRECK},
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio.stopAll();
+        ASSERT_EQ(audio.voicesPlaying(), 0);
+        c.happen(*soundEvents());
+        std::vector<Effect> started;
+        for (int i = 0; i < Audio::VOICES; ++i)
+            if (audio.voiceEffect(i) != Effect::COUNT)
+                started.push_back(audio.voiceEffect(i));
+        EXPECT_EQ(started, std::vector<Effect>{c.effect});
+        EXPECT_EQ(audio.voicesPlaying(), 1);
+    }
+    closeSound();
+}
+
+// The wave writer writing into /dev/full opens, then fails its first write,
+// and OpenAL reports the device lost, as when a sound server goes away.
+// Sound off and on ('m') opens it again, now writing a file, and it plays.
+TEST(GameSounds, AfterALostDeviceSoundOnOpensItAgain)
+{
+    ASSERT_FALSE(recordingPath.empty());
+    std::filesystem::remove(recordingPath);
+    std::filesystem::create_symlink("/dev/full", recordingPath);
+    ::testing::internal::CaptureStdout();
+    openSound(false);
+    Audio& audio = gameAudio();
+    const bool opened = audio.isOpen();
+    // The game looks at the device once a frame, on its own clock.
+    for (int frame = 1; frame < 250 && audio.isOpen(); ++frame) {
+        audio.update(std::uint32_t(frame * 600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string said = ::testing::internal::GetCapturedStdout();
+    std::filesystem::remove(recordingPath);
+    ASSERT_TRUE(opened) << said;
+    ASSERT_FALSE(audio.isOpen()) << said;
+    EXPECT_NE(said.find("\nno sound: the audio device was lost\n"), std::string::npos) << said;
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(toggleSound());
+    EXPECT_FALSE(audio.isOpen()) << "sound off does not look for a device";
+    EXPECT_TRUE(toggleSound());
+    said = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "17 sounds loaded from sounds\n");
+    ASSERT_TRUE(audio.isOpen());
+    audio.setListener(ORIGIN, NORTH, UP);
+    const auto start = Clock::now();
+    ASSERT_GE(audio.playHere(Effect::HULL_HIT), 0);
+    until(start, 700);
+    closeSound();
+    const Recording r = readRecording();
+    EXPECT_GT(peak(r.left), 0.05f);
 }
 
 // A folder with one effect missing, one cut short and one that is not
