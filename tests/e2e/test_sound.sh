@@ -2,9 +2,10 @@
 # The game's sound end to end, recorded by OpenAL Soft's wave writer: a
 # volley of bolts puts sound into the recording while it lasts; pause and
 # 'm' bring silence and 'm' brings the sound back; --mute is silent from the
-# start; and with a backend that cannot open, the game says so in one line
-# and plays on. The recording grows in real time, so the part that belongs
-# to an action is the part written between two looks at its size.
+# start; a lost device comes back with 'm'; and with a backend that cannot
+# open, the game says so in one line and plays on. The recording grows in
+# real time, so the part that belongs to an action is the part written
+# between two looks at its size.
 source "$(dirname "$0")/lib.sh" "$1"
 
 rec="$E2E_DIR/mix.wav"
@@ -89,6 +90,27 @@ check "--mute, then 'm': the volley is heard (loudest $level)" loud "$level"
 press Escape
 check "the muted game ends with code 0" exits_with 0 30
 unset E2E_GAME_OPTIONS
+
+# ------------------------------------------------------------ a lost device
+# The wave writer writing into /dev/full fails its first write and OpenAL
+# reports the device lost, as when a sound server goes away. 'm' twice
+# (off, on) opens it again, now writing a file, and the game is heard.
+rm -f "$rec"
+ln -s /dev/full "$rec"
+launch_game
+wait_for_window launch_game
+start_universe e
+check "the device is lost: one line" wait_for_line '^no sound: the audio device was lost$'
+rm -f "$rec"
+mark=$(line_mark)
+press m
+press m
+check "'m' off and on opens the device again" wait_for_line '^17 sounds loaded from sounds$' "$E2E_LIMIT" "$mark"
+level=$(volley 30)
+check "the sound is back: a volley is heard (loudest $level)" loud "$level"
+press Escape
+check "the game whose device came back ends with code 0, nothing on standard error" eval \
+  'exits_with 0 30 && [ ! -s "$E2E_ERR" ]'
 
 # ------------------------------------------------------------ no device
 export ALSOFT_DRIVERS=no-such-backend
