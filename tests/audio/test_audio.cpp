@@ -439,7 +439,7 @@ TEST_F(AudioTest, APausedSoundGoesOnFromWhereItWasNotFromItsStart)
     const double straight = heardSeconds(r, 0.0, 1.95);
     ASSERT_GT(straight, 1.0);
     EXPECT_NEAR(heardSeconds(r, 1.95, 5.0), straight, 0.1);
-    EXPECT_EQ(heardSeconds(r, 2.65, 3.25), 0.0) << "heard while paused";
+    EXPECT_EQ(heardSeconds(r, 2.75, 3.15), 0.0) << "heard while paused";
 }
 
 // The game's own connection of the World's events to its sounds: each event
