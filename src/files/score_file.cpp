@@ -254,7 +254,6 @@ ScoreFile::AsideNames ScoreFile::asideNames(const std::string& stamp) const
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return names;
-    std::vector<std::pair<std::string, long>> found;
     while (dirent* entry = readdir(dir)) {
         std::string itsStamp;
         long number = 0;
