@@ -58,6 +58,11 @@ SNDFILE* openTune(const std::string& path, int& channels)
 
 bool loops(Tune t) { return t != Tune::GAME_OVER; }
 
+// The sting comes in at once, on the moment the game ends, while what
+// played before fades out under it; the other pieces rise as slowly as
+// the one before them goes.
+float riseSeconds(Tune t) { return t == Tune::GAME_OVER ? 0.03f : Music::CROSSFADE_SECONDS; }
+
 }  // namespace
 
 const char* tuneName(Tune t)
@@ -288,8 +293,9 @@ void Music::run()
                 }
                 deck.read(frames.data(), BLOCK);
                 float t = t0, d = d0, g = deck.gain;
+                const float riseStep = 1.0f / (riseSeconds(deck.tune) * RATE);
                 for (int i = 0; i < BLOCK; ++i) {
-                    g += std::clamp(deck.target - g, -deckStep, deckStep);
+                    g += std::clamp(deck.target - g, -deckStep, riseStep);
                     t += std::clamp(tensionTarget - t, -layerStep, layerStep);
                     d += std::clamp(dangerTarget - d, -layerStep, layerStep);
                     const float* f = &frames[std::size_t(i * deck.channels)];
