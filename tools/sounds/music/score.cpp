@@ -281,11 +281,11 @@ Piece playScore()
     // The tune comes in after the first section and stays.
     addMelody(bed, form, 8, form.chords.size(), 0.3f, 0);
 
-    addBass(tension, form, 0.5f, 0.5f);
-    addHats(tension, form, 0.22f);
+    addBass(tension, form, 0.8f, 0.5f);
+    addHats(tension, form, 0.3f);
 
-    addDrums(danger, form, 0.55f);
-    addOstinato(danger, form, 0.16f);
+    addDrums(danger, form, 1.0f);
+    addOstinato(danger, form, 0.3f);
 
     Piece p;
     // The mono layers: the two sides of each track are alike (no pan).
