@@ -196,6 +196,6 @@ TEST(CommandLine, MusicVolumeIsAWholeNumberUpToAHundred)
         }
     }
     const std::string help = usageText({});
-    EXPECT_NE(help.find("  --music-volume N\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --music-volume N  "), std::string::npos) << help;
     EXPECT_NE(help.find("music/*.ogg in the working directory\n"), std::string::npos) << help;
 }
