@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "audio/music.h"
 #include "images/bitmap.h"
 #include "images/bitmap_text.h"
 #include "images/message_line.h"
@@ -10,6 +11,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/music.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
@@ -91,6 +93,7 @@ int runQuox(int argc, char** argv)
     chooseSeed(request.seed);
     startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     openSound(request.muted);
+    openMusic(request.musicVolume.value_or(Music::DEFAULT_VOLUME));
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();

@@ -7,6 +7,7 @@
 //
 // Runs from the build folder, where the generated effects are (sounds/).
 #include "audio/audio.h"
+#include "platform/data_paths.h"
 #include "shell/sound.h"
 #include "world/world_events.h"
 
@@ -587,6 +588,9 @@ TEST(NoDevice, OneLineAndSilence)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The tests run in the build folder, beside the sounds the build made,
+    // though their program lives below it.
+    useLocalFolder(std::filesystem::current_path().string());
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
     std::filesystem::path folder;
     if (drivers && std::string(drivers) == "wave") {
