@@ -4,6 +4,9 @@
 
 #include <GL/freeglut.h>
 
+#include <string>
+#include <utility>
+
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -141,4 +144,71 @@ TEST(PointerSteering, TurnsByTheMoveAndWarpsBackFromTheLimits)
         EXPECT_EQ(after.turn.b, 0);
         EXPECT_FALSE(after.warp);
     }
+}
+
+// The same hand movement crosses the same window pixels on any screen, and
+// turns the ship as far: at 4K as at the default window and at 800 x 600.
+TEST(PointerSteering, TheSameMoveTurnsAsFarAtEverySize)
+{
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1152, 864}, std::pair{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const Layout layout = Layout::fit(width, height);
+        PointerSteering steering;
+        int x = 0, y = 0;
+        steering.recentre(layout, x, y);
+        PointerSteering::Move move = steering.move(x + 40, y - 25, layout);
+        EXPECT_EQ(move.turn.a, -40 * TURN_STEPS);
+        EXPECT_EQ(move.turn.b, 25 * TURN_STEPS);
+        EXPECT_FALSE(move.warp);
+        // The band is the layout's: the pointer is warped back at the same
+        // place on the plan, which is further in window pixels at 4K.
+        int edgeX = 0, edgeY = 0;
+        layout.toWindow(530, 300, edgeX, edgeY);
+        move = steering.move(edgeX, edgeY, layout);
+        EXPECT_TRUE(move.warp);
+        EXPECT_EQ(move.warpX, x);
+        EXPECT_EQ(move.warpY, edgeY);
+        EXPECT_EQ(move.turn.a, (x + 40 - edgeX) * TURN_STEPS);
+    }
+}
+
+TEST(PointerSteering, SensitivityAndInvertedPitchScaleTheTurn)
+{
+    const Layout layout = Layout::fit(800, 600);
+    PointerSteering steering;
+    steering.sensitivity = 1.5f;
+    steering.invertPitch = true;
+    PointerSteering::Move move = steering.move(310, 290, layout);
+    EXPECT_EQ(move.turn.a, -15 * TURN_STEPS);
+    EXPECT_EQ(move.turn.b, -15 * TURN_STEPS) << "up lowers the nose";
+    steering.sensitivity = 0.3f;
+    move = steering.move(311, 290, layout);
+    EXPECT_EQ(move.turn.a, -19) << "a fraction of a unit, rounded to a step";
+}
+
+// A free pointer (a paused game in a window) still steers but is never
+// warped back, even past the limits; once it has left the window, where it
+// comes back turns nothing.
+TEST(PointerSteering, AFreePointerSteersButIsNeverWarped)
+{
+    const Layout layout = Layout::fit(800, 600);
+    PointerSteering steering;
+    struct Step {
+        int x, y;
+        int yaw, pitch;   // turn units
+    } steps[] = {{320, 300, -20, 0}, {20, 590, 300, -290}, {790, 10, -770, 580}, {-50, 700, 840, -690}};
+    for (const Step& s : steps) {
+        PointerSteering::Move move = steering.move(s.x, s.y, layout, false);
+        EXPECT_EQ(move.turn.a, s.yaw * TURN_STEPS) << s.x << "," << s.y;
+        EXPECT_EQ(move.turn.b, s.pitch * TURN_STEPS) << s.x << "," << s.y;
+        EXPECT_FALSE(move.warp);
+        EXPECT_EQ(move.planX, s.x);
+        EXPECT_EQ(move.planY, s.y);
+    }
+    steering.lose();
+    PointerSteering::Move move = steering.move(400, 200, layout, false);
+    EXPECT_EQ(move.turn.a, 0) << "back in the window, somewhere else";
+    EXPECT_EQ(move.turn.b, 0);
+    move = steering.move(410, 200, layout, false);
+    EXPECT_EQ(move.turn.a, -10 * TURN_STEPS) << "and steering again from there";
 }
