@@ -92,6 +92,7 @@ int runQuox(int argc, char** argv)
     chooseSeed(request.seed);
     startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     openSound(request.muted);
+    openGamepads();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();
@@ -108,6 +109,7 @@ void teardown()
 void quit()
 {
     closeSound();
+    gamepads().close();
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();
