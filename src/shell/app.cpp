@@ -68,6 +68,7 @@ void startQuox(int argc, char** argv, bool fullScreenStart, bool sizeGiven)
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutPassiveMotionFunc(mouseMotion);
+    glutEntryFunc(pointerEntry);
     glutIdleFunc(idle);
 
     glEnable(GL_DEPTH_TEST);
@@ -94,6 +95,7 @@ int runQuox(int argc, char** argv)
     startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     openSound(request.muted);
     openMusic(request.musicVolume.value_or(Music::DEFAULT_VOLUME));
+    openGamepads();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();
@@ -110,6 +112,7 @@ void teardown()
 void quit()
 {
     closeSound();
+    gamepads().close();
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();
