@@ -18,8 +18,10 @@ and three weapons sit on the mouse buttons. Every game takes place in a
 freshly generated Earth or Jupiter system with moons in orbit, fuel pods,
 treasure, and alien eggs that hatch into things that hunt you.")
 # The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
-# libsndfile) come from dpkg-shlibdeps, as in any Debian package.
+# libsndfile, FreeType) come from dpkg-shlibdeps, as in any Debian package;
+# the font the text is drawn in is read at run time, and named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/quox/quox)
 
 # One package of every install component but "program" (bin/quox and its
