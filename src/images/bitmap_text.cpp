@@ -182,15 +182,13 @@ void drawBitmapText(const char* text)
 {
     if (!text || !*text)
         return;
-    // Bytes the font has no glyph for take no room and draw nothing.
-    std::vector<unsigned char> shown;
-    for (const char* c = text; *c; ++c)
-        if (printable(static_cast<unsigned char>(*c)))
-            shown.push_back(static_cast<unsigned char>(*c));
-    shown.push_back(0);
+    // Bytes the font has no glyph for take no room and draw nothing (their
+    // glyphs stay empty, with no advance).
+    const auto* shown = reinterpret_cast<const unsigned char*>(text);
     if (!openFont()) {
-        for (const unsigned char* c = shown.data(); *c; ++c)
-            glutBitmapCharacter(LAYOUT_FONT, *c);
+        for (const unsigned char* c = shown; *c; ++c)
+            if (printable(*c))
+                glutBitmapCharacter(LAYOUT_FONT, *c);
         return;
     }
     float raster[3], colour[4];
@@ -200,7 +198,7 @@ void drawBitmapText(const char* text)
     const int size = textPixelSize(scale);
     if (size != font.size)
         renderGlyphs(size);
-    const float room = layoutWidth(shown.data()) * scale;
+    const float room = layoutWidth(shown) * scale;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     {
@@ -214,7 +212,7 @@ void drawBitmapText(const char* text)
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, 0.0f);
         glColor4fv(colour);
-        draw(shown.data(), raster[0], raster[1], raster[2], room);
+        draw(shown, raster[0], raster[1], raster[2], room);
     }
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     // The raster position moves on past the text, as the layout font's
