@@ -18,11 +18,12 @@ and three weapons sit on the mouse buttons; a gamepad plays it too. Every game t
 freshly generated Earth or Jupiter system with moons in orbit, fuel pods,
 treasure, and alien eggs that hatch into things that hunt you.")
 # The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
-# libsndfile, SDL for the gamepads) come from dpkg-shlibdeps, as in any
-# Debian package; SDL is named as well, so the package says so even where
-# dpkg-shlibdeps is not at hand.
+# libsndfile, FreeType, SDL for the gamepads) come from dpkg-shlibdeps, as
+# in any Debian package; SDL is named as well, so the package says so even
+# where dpkg-shlibdeps is not at hand, and so is the font the text is drawn
+# in, which is read at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, fonts-dejavu-core")
 
 # One package of every install component but "program" (bin/quox and its
 # desktop entry), whose place "debian" takes (/usr/games/quox).

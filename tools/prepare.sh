@@ -10,12 +10,12 @@ set -euo pipefail
 
 QUOX_PACKAGES=(
   build-essential cmake pkg-config
-  freeglut3-dev libglu1-mesa-dev libgl-dev
+  freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev libxrandr-dev
   libfreetype-dev libpng-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev libebur128-dev sox
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils strace
+  xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils openbox imagemagick desktop-file-utils strace
   lintian appstream groff-base
 )
 

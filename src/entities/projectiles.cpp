@@ -170,6 +170,7 @@ void PhotonTorpedo::draw(bool picking, bool)
     if (picking)
         return;
     glEnable(GL_BLEND);
+    glLineWidth(scaledLineWidth(1.0f));
     glBegin(GL_LINES);
     for (int i = 0; i < RAY_COUNT; ++i) {
         if (rays[i].size() > 3 || rays[i].size() < 0)
@@ -182,5 +183,6 @@ void PhotonTorpedo::draw(bool picking, bool)
         emitRayLines(v);
     }
     glEnd();
+    glLineWidth(1.0f);
     glDisable(GL_BLEND);
 }

@@ -1,6 +1,7 @@
 #include "entities/stars.h"
 
 #include "geometry/vector.h"
+#include "platform/viewport.h"
 
 #include <GL/gl.h>
 
@@ -25,7 +26,6 @@ void pickStarColour()
 Stars::Stars(float radius) : Entity("Stars"), starList(glGenLists(1))
 {
     glNewList(starList, GL_COMPILE);
-    glPointSize(1);
     glBegin(GL_POINTS);
     for (int i = 0; i < STAR_COUNT; ++i) {
         pickStarColour();
@@ -52,10 +52,20 @@ void Stars::draw(bool picking, bool /*detailed*/)
     // on, so the star colours in the list also change the material; the
     // lighting state goes back afterwards, or the last star would tint
     // whatever comes next.
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LIGHTING_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LIGHTING_BIT |
+                 GL_COLOR_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_FALSE);
+    // A star is a pixel of the plan: as large on the screen as the rest of
+    // the layout, round and soft-edged once it is more than a pixel.
+    const float size = scaledLineWidth(1.0f);
+    glPointSize(size);
+    if (size > 1.0f) {
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glCallList(starList);
     glPopAttrib();
 }

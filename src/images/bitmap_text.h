@@ -1,24 +1,30 @@
 #pragma once
 
-// Text in the game's font (GLUT's 18-point Helvetica bitmaps), drawn at the
-// current raster position and leaving the raster position just past it,
-// exactly as drawing it a character at a time with glutBitmapCharacter
-// would: same pixels, raster colour and depth, the same per-fragment tests.
+// The game's text: a line drawn at the current raster position, which it
+// leaves just past the line, the way GLUT's 18-point Helvetica bitmaps would
+// (same raster colour and depth, the same per-fragment tests, not held to
+// the viewport). The layout is that font's: every caption, readout and
+// column was placed by its advances, so a line takes the same room on the
+// plan as it always has, and that room grows with the window.
 //
-// A bitmap a character costs the software renderer a texture upload and a
-// pass over a large square for every run of text; here the font is captured
-// once into a texture and a line of text is one batch of small quads.
-// In a window larger or smaller than the plan the text scales with the
-// layout, drawn from a large anti-aliased font the picture generator makes
-// (ppm/font.pgm), spaced as the small one; without that picture the
-// captured bitmaps are scaled instead.
-// Characters outside printable ASCII, and text drawn while texturing is on
-// (which would texture bitmaps too), go the plain way.
+// The glyphs themselves are DejaVu Sans, rendered with FreeType at run time,
+// hinted and anti-aliased, at the pixel size the layout's scale asks for,
+// and rendered again when the window's size changes it: crisp at 800 x 600
+// and at 4K alike. Printable Latin-1 is drawn; other bytes take no room.
+// Without the font file the text falls back to GLUT's bitmaps (after one
+// line on standard output), which stay at their own small size.
 void drawBitmapText(const char* text);
 
-// How far drawBitmapText(text) moves the raster position, in pixels: for
-// lining up columns and right-aligning numbers.
+// How far drawBitmapText(text) moves the raster position at the plan's own
+// size, in plan pixels: for lining up columns and right-aligning numbers.
 int bitmapTextWidth(const char* text);
 
-// Releases the font texture (the next drawBitmapText captures it again).
+// Releases the font and its glyphs (the next drawBitmapText loads them again).
 void releaseBitmapText();
+
+// The font file, DejaVu Sans from Debian's fonts-dejavu-core unless set
+// otherwise before the first text is drawn (tests do).
+extern const char* textFontFile;
+
+// The pixel size the glyphs are rendered at for a layout scale.
+int textPixelSize(float scale);

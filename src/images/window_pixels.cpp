@@ -7,7 +7,9 @@ WindowPixels::WindowPixels()
     static GLint largest[2] = {0, 0};
     if (!largest[0])
         glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT);
+    // The matrix mode too (GL_TRANSFORM_BIT): a caller that pushed its
+    // projection pops it after drawing here, and must find the mode it left.
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
     glViewport(0, 0, largest[0], largest[1]);
     glDepthRange(0.0, 1.0);
     glMatrixMode(GL_PROJECTION);

@@ -6,7 +6,7 @@
 // not held to the viewport either), and window depth goes straight through
 // (z_ndc = 2 z - 1). Asking freeglut for the window's size would cost a
 // round trip to the X server. Lighting and face culling are off inside;
-// everything is restored at the end.
+// everything is restored at the end, the matrix mode included.
 class WindowPixels {
 public:
     WindowPixels();

@@ -38,11 +38,15 @@ void setupLighting()
     glEnable(GL_COLOR_MATERIAL);
 }
 
-// The views are drawn at the window's own pixels, through the layout.
+// The views are drawn at the window's own pixels, through the layout, each
+// held to its own rectangle: lines and points wider than a pixel reach past
+// a viewport's edge, into the next view or a black bar.
 static void useViewport(int index)
 {
     const ViewportRect v = currentLayout().toWindow(ViewportIndex(index));
     glViewport(v.x, v.y, v.width, v.height);
+    glScissor(v.x, v.y, v.width, v.height);
+    glEnable(GL_SCISSOR_TEST);
 }
 
 // The held entity is pulled once per shown frame, like every other effect
@@ -177,6 +181,7 @@ void drawScene(bool picking, int part)
             drawStatusPanel();
     }
     useViewport(MAIN_VIEW);
+    glDisable(GL_SCISSOR_TEST);
     // Pictures are not pickable; in selection mode their raster position
     // would count as a hit under whatever name was loaded last.
     if (picking)

@@ -172,7 +172,7 @@ bool Radar::GlobeView::operator==(const GlobeView& other) const
 {
     return std::memcmp(modelview, other.modelview, sizeof modelview) == 0 &&
            std::memcmp(projection, other.projection, sizeof projection) == 0 &&
-           std::memcmp(viewport, other.viewport, sizeof viewport) == 0;
+           std::memcmp(viewport, other.viewport, sizeof viewport) == 0 && lineWidth == other.lineWidth;
 }
 
 // The current colour is the scope's, the depth test is on and blending off.
@@ -182,10 +182,14 @@ void Radar::drawGlobe()
     glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
     glGetIntegerv(GL_VIEWPORT, view.viewport);
+    // As wide as the layout makes the gauges' and the crosshair's lines.
+    view.lineWidth = scaledLineWidth(1.0f);
     if (globeCached && view == cachedView) {
         restoreGlobe();
     } else {
+        glLineWidth(view.lineWidth);
         glCallList(scopeList);
+        glLineWidth(1.0f);
         // Reading back waits for the frame drawn so far: done once the view
         // holds still, never on every frame of a turn.
         if (haveLastView && view == lastView)

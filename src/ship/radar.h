@@ -79,11 +79,13 @@ public:
     std::unique_ptr<MessageLine> title;
     std::unique_ptr<MessageLine> status;
 
-    // Where and how the globe was drawn: its matrices and the viewport.
+    // Where and how the globe was drawn: its matrices, the viewport and the
+    // lines' width.
     struct GlobeView {
         float modelview[16];
         float projection[16];
         int viewport[4];
+        float lineWidth;
         bool operator==(const GlobeView& other) const;
     };
 

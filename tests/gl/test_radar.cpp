@@ -390,6 +390,8 @@ TEST(RadarDrawing, EmptyScopeShowsTheGlobeAndBothCaptions)
                 maxX[half] = std::max(maxX[half], x);
             } else if (px[1] > 100 && px[0] < 30 && px[2] < 30) {
                 ++green;
+            } else if (px[2] < 30 && px[0] > 30 && px[1] >= px[0] - 10) {
+                // the captions' anti-aliased edges, over black or the globe
             } else if (px[0] + px[1] + px[2] > 60) {
                 ++other;
             }

@@ -5,6 +5,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include "files/score_file.h"
+#include "images/bitmap.h"
 #include "images/message_line.h"
 #include "platform/viewport.h"
 #include "shell/frame.h"
@@ -18,6 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
 #include <functional>
 #include <vector>
 
@@ -68,16 +74,31 @@ void resizeWindow(int width, int height)
     ASSERT_TRUE(useWindowSize(width, height)) << "the window did not take the size " << width << " x " << height;
 }
 
-// One frame of the running game, as the display callback draws it, read
-// back from the window.
-Shot frameAt(int width, int height)
+// The last of `frames` frames of the running game, as the display callback
+// draws them, read back from the window. Every frame leaves the matrix
+// stacks as it found them and raises no error: a matrix left on a stack
+// each frame fills it within a second, and from then on the pushes fail and
+// the pops take the callers' matrices.
+Shot frameAt(int width, int height, int frames = 1)
 {
     Shot s;
     resizeWindow(width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    drawScene(false, FRAME_ALL);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (int i = 0; i < frames; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        drawScene(false, FRAME_ALL);
+        GLint projections = 0, models = 0;
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projections);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &models);
+        EXPECT_EQ(projections, 1) << "after frame " << i + 1 << " at " << width << " x " << height;
+        EXPECT_EQ(models, 1) << "after frame " << i + 1 << " at " << width << " x " << height;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "after frame " << i + 1 << " at " << width << " x " << height;
+        if (testing::Test::HasFailure())
+            break;
+    }
     glFinish();
     s.width = width, s.height = height;
     s.rgb.resize(size_t(width) * height * 3);
@@ -266,3 +287,62 @@ TEST_F(WindowSizes, APressInABlackBarDoesNothing)
 }
 
 }  // namespace
+
+// The game-over screen at every size: the picture, and under it the best
+// scores with their column heads, every game's row and the mark of the
+// game just ended.
+TEST_F(WindowSizes, TheGameOverTableShowsAtEverySize)
+{
+    char folder[] = "/tmp/quox-scores-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/scores";
+    testing::internal::CaptureStdout();
+    ScoreFile scores(path);
+    scores.load();
+    int marked = -1;
+    for (int i = 0; i < 4; ++i)
+        marked = scores.record({1000 * (i + 1), StarSystem(i % 2), 1700000000 + 86400 * i, i == 2});
+    gameOverPicture = new Bitmap(gameOverFile);
+    testing::internal::GetCapturedStdout();
+    bestScores = &scores;
+    newScorePlace = marked;
+    gameOver = true;
+
+    // Light of the rows (near white) and of the mark (pure yellow) in the
+    // table's band of the main view, plan (20..600, 320..494) from the top.
+    auto count = [](const Shot& s, float scale, int offsetX, int offsetY, auto match) {
+        const int x0 = offsetX + int(20 * scale), x1 = offsetX + int(600 * scale);
+        const int top = s.height - offsetY - int(std::lround(600 * scale));
+        const int y0 = s.height - (top + int(494 * scale)), y1 = s.height - (top + int(322 * scale));
+        long n = 0;
+        for (int y = std::max(y0, 0); y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += match(s.at(x, y));
+        return double(n) / (scale * scale);
+    };
+    auto rows = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; };
+    auto yellow = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b < 60; };
+
+    const Shot plan = frameAt(800, 600);
+    plan.save("game_over_800x600");
+    const double planRows = count(plan, 1.0f, 0, 0, rows), planMark = count(plan, 1.0f, 0, 0, yellow);
+    ASSERT_GT(planRows, 500) << "four rows of text at the plan's size";
+    ASSERT_GT(planMark, 100) << "the marked row and its mark";
+    // The default window shows more frames than the projection stack holds.
+    for (auto [width, height, scale, offsetX, frames] : {std::tuple{1152, 864, 1.44f, 0, 40},
+                                                         std::tuple{1920, 1080, 1.8f, 240, 2},
+                                                         std::tuple{2048, 1536, 2.56f, 0, 2}}) {
+        const Shot s = frameAt(width, height, frames);
+        s.save(("game_over_" + std::to_string(width) + "x" + std::to_string(height)).c_str());
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        EXPECT_NEAR(count(s, scale, offsetX, 0, rows), planRows, 0.5 * planRows);
+        EXPECT_NEAR(count(s, scale, offsetX, 0, yellow), planMark, 0.5 * planMark);
+    }
+
+    gameOver = false;
+    bestScores = nullptr;
+    newScorePlace = -1;
+    delete gameOverPicture;
+    gameOverPicture = nullptr;
+    std::filesystem::remove_all(folder);
+}

@@ -30,6 +30,8 @@ check "depends on GLU" depends_on 'libglu1-mesa|libglu1'
 check "depends on an OpenGL library" depends_on 'libgl1|libopengl0|libglx0'
 check "depends on OpenAL" depends_on 'libopenal1'
 check "depends on libsndfile" depends_on 'libsndfile1'
+check "depends on FreeType" depends_on 'libfreetype6'
+check "depends on the DejaVu fonts the text is drawn in" depends_on 'fonts-dejavu-core'
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 holds() { grep -qx "./usr/$1" "$work/contents"; }

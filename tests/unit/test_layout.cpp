@@ -135,7 +135,7 @@ TEST(Layout, TheWindowsReshapeUpdatesTheCurrentMapping)
 
 namespace {
 
-TEST(WindowSize, FourThirdsAtFourFifthsOfTheScreenAndNeverBelowThePlan)
+TEST(WindowSize, FourThirdsAtFourFifthsOfTheMonitor)
 {
     struct Case {
         int screenWidth, screenHeight, width, height;
@@ -145,8 +145,9 @@ TEST(WindowSize, FourThirdsAtFourFifthsOfTheScreenAndNeverBelowThePlan)
         {3840, 2160, 2304, 1728},
         {1280, 1024, 1024, 768},
         {1024, 768, 816, 612},
-        {800, 600, 800, 600},
-        {640, 480, 800, 600},
+        // A small monitor keeps its window on it, below the plan's size.
+        {1024, 600, 640, 480},
+        {800, 600, 640, 480},
         {0, 0, 800, 600},
     };
     for (const Case& c : cases) {
@@ -156,6 +157,31 @@ TEST(WindowSize, FourThirdsAtFourFifthsOfTheScreenAndNeverBelowThePlan)
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
     }
+}
+
+// Two monitors side by side, the primary (listed first) on the right.
+TEST(WindowSize, TheMonitorUnderThePointerElseTheFirst)
+{
+    const MonitorRect monitors[] = {{1920, 0, 1024, 600}, {0, 0, 1920, 1080}};
+    struct Case {
+        int pointerX, pointerY, chosen;
+    } cases[] = {
+        {100, 100, 1},      // on the left monitor
+        {1919, 1079, 1},    // its last pixel
+        {1920, 0, 0},       // the right monitor's first
+        {2500, 599, 0},
+        {2500, 700, 0},     // below the small monitor: on none, the first
+        {-1, -1, 0},        // no pointer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << c.pointerX << ", " << c.pointerY);
+        MonitorRect chosen;
+        ASSERT_TRUE(chooseMonitor(monitors, 2, c.pointerX, c.pointerY, chosen));
+        EXPECT_EQ(chosen.x, monitors[c.chosen].x);
+        EXPECT_EQ(chosen.width, monitors[c.chosen].width);
+    }
+    MonitorRect none;
+    EXPECT_FALSE(chooseMonitor(monitors, 0, 100, 100, none));
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ int main(int argc, char** argv)
     mkdir((out + "/instrux").c_str(), 0755);
     bool ok = makePages(out, fonts);
     ok = makeTextures(out, fonts) && ok;
-    ok = makeFontAtlas(out, fonts) && ok;
     ok = makeIcons(out, fonts) && ok;
     return ok ? 0 : 1;
 }

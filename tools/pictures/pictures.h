@@ -5,9 +5,6 @@
 // returns false when one could not be made. fontDir holds the DejaVu fonts.
 bool makePages(const std::string& outDir, const std::string& fontDir);     // pages.cpp
 bool makeTextures(const std::string& outDir, const std::string& fontDir);  // textures.cpp
-// The large text font's glyphs as a grey atlas, <outDir>/ppm/font.pgm
-// (font_atlas.cpp).
-bool makeFontAtlas(const std::string& outDir, const std::string& fontDir);
 // The desktop icon, as <outDir>/icons/<n>x<n>/apps/quox.png for each size.
 bool makeIcons(const std::string& outDir, const std::string& fontDir);     // icons.cpp
 // Small pictures and voxel caches under <outDir>/ppm and <outDir>/voxels,
