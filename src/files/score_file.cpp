@@ -1,17 +1,16 @@
 #include "files/score_file.h"
 
 #include "files/atomic_file.h"
+#include "files/small_file.h"
 #include "platform/data_paths.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 namespace {
@@ -46,26 +45,6 @@ private:
     int fd = -1;
 };
 
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
-// "scores.bad-20240501-140322", "-2" and on when that is taken already.
-std::string asideName(const std::string& path)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    char stamp[32] = "";
-    if (localtime_r(&now, &parts))
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-    std::string name = path + ".bad-" + stamp;
-    for (int n = 2; exists(name) && n < 1000; ++n)
-        name = path + ".bad-" + stamp + "-" + std::to_string(n);
-    return name;
-}
-
 }  // namespace
 
 ScoreFile::ScoreFile(std::string path, Say say) : file(std::move(path)), say(std::move(say))
@@ -76,45 +55,17 @@ ScoreFile::ScoreFile(std::string path, Say say) : file(std::move(path)), say(std
 
 ScoreFile::Found ScoreFile::read(ScoreTable& table, std::string& problem) const
 {
-    // Not blocking: a pipe put in the table's place must not stop the game.
-    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // No table there, or not even its folder (a file in the way is
-        // for the writer to say).
-        if (errno == ENOENT || errno == ENOTDIR)
-            return Found::NONE;
-        problem = std::strerror(errno);
-        return Found::UNREADABLE;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
-        close(fd);
-        return Found::UNREADABLE;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(fd);
-        problem = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a plain file";
+    std::string text;
+    switch (readSmallFile(file, MAX_FILE, text, problem)) {
+    case SmallFileRead::NONE:
+        return Found::NONE;
+    case SmallFileRead::DAMAGED:
         return Found::DAMAGED;
+    case SmallFileRead::UNREADABLE:
+        return Found::UNREADABLE;
+    case SmallFileRead::TEXT:
+        break;
     }
-    // One byte more than a table may have is enough to know it is too long.
-    std::string text(MAX_FILE + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = ::read(fd, &text[got], text.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = std::strerror(errno);
-            close(fd);
-            return Found::UNREADABLE;
-        }
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-    }
-    close(fd);
-    text.resize(got);
     ScoreParse parse = parseScores(text);
     if (!parse.ok) {
         problem = parse.problem;
