@@ -84,7 +84,7 @@ void makeFolders(const std::string& path)
 }
 
 DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& program, const char* xdgCacheHome,
-                            const char* xdgDataHome, const char* home)
+                            const char* xdgDataHome, const char* home, const char* xdgConfigHome)
 {
     DataPlaces places;
     if (picturesInWorkingDir)
@@ -94,6 +94,7 @@ DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& progra
                                         : parentOf(parentOf(program)) + "/share/quox";
     places.cacheDir = xdgFolder(xdgCacheHome, home, "/.cache");
     places.dataDir = xdgFolder(xdgDataHome, home, "/.local/share");
+    places.configDir = xdgFolder(xdgConfigHome, home, "/.config");
     return places;
 }
 
@@ -103,7 +104,7 @@ DataPlaces currentDataPlaces()
     if (local)
         return DataPlaces();
     return chooseDataPlaces(false, programPath(), std::getenv("XDG_CACHE_HOME"), std::getenv("XDG_DATA_HOME"),
-                            homeFolder());
+                            homeFolder(), std::getenv("XDG_CONFIG_HOME"));
 }
 
 std::string picturePath(const std::string& name)
@@ -131,5 +132,11 @@ std::string cachePath(const std::string& name)
 const std::string& scoresPath()
 {
     static const std::string path = join(currentDataPlaces().dataDir, "scores");
+    return path;
+}
+
+const std::string& settingsPath()
+{
+    static const std::string path = join(currentDataPlaces().configDir, "settings");
     return path;
 }

@@ -45,6 +45,11 @@ void toggleFullScreen()
     fullScreenNow = !fullScreenNow;
 }
 
+bool isFullScreen()
+{
+    return fullScreenNow;
+}
+
 void updatePointer(bool playing)
 {
     int cursor = fullScreenNow && playing ? GLUT_CURSOR_NONE : GLUT_CURSOR_INHERIT;

@@ -16,6 +16,7 @@ void openWindow(bool fullScreen, bool sizeGiven);
 
 // Between the window and the full screen, and back to the window as it was.
 void toggleFullScreen();
+bool isFullScreen();
 
 // The pointer is hidden in full screen while a game is played (the mouse
 // steers there, and the arrow would only be in the way) and shown otherwise.

@@ -10,6 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/options.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
@@ -89,8 +90,10 @@ int runQuox(int argc, char** argv)
         break;
     }
     chooseSeed(request.seed);
-    startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
-    openSound(request.muted);
+    // The command line wins for this run; the file keeps what it had.
+    const Settings& settings = startSettings(settingsPath(), fullScreen, request.muted, request.fullScreen);
+    startQuox(argc, argv, settings.fullScreen, request.sizeGiven);
+    openSound(!settings.sound);
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();
@@ -106,6 +109,8 @@ void teardown()
 
 void quit()
 {
+    keepSettings();
+    releaseSettings();
     closeSound();
     teardown();
     // After the last world: the prototypes serve every game of the run.

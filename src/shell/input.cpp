@@ -8,6 +8,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/mouse_state.h"
+#include "shell/options.h"
 #include "shell/pacing.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
@@ -87,14 +88,18 @@ void startGame(int variant)
     newGame(variant);
 }
 
-// Title pages and game over: Escape quits, 'e' and 'j' start a game, any
-// other key turns the instruction page.
+// Title pages and game over: Escape quits, 'e' and 'j' start a game, 'o'
+// opens the options, any other key turns the instruction page.
 void titleKey(unsigned char key)
 {
     if (key == ESCAPE)
         quit();
     if (key == 'e' || key == 'j') {
         startGame(key == 'e' ? 0 : 1);
+        return;
+    }
+    if (key == 'o') {
+        openOptions();
         return;
     }
     helpPage = nextTitlePage(helpPage, bestScores && !bestScores->table().empty());
@@ -152,8 +157,14 @@ void playKey(unsigned char key)
         showMessage("Photon Torpedo Selected");
         playShellSound(Effect::SELECT);
         break;
-    case 'm':
-        showMessage(toggleSound() ? "sound on" : "sound off");
+    case 'm': {
+        const bool on = toggleSound();
+        rememberSound(on);
+        showMessage(on ? "sound on" : "sound off");
+        break;
+    }
+    case 'o':
+        openOptions();
         break;
     case 'a':
         ship->roll(true);
@@ -351,7 +362,9 @@ void idle()
 
 void keyboard(unsigned char key, int, int)
 {
-    if (!gameRunning || gameOver)
+    if (optionsShown())
+        optionsKey(key);
+    else if (!gameRunning || gameOver)
         titleKey(key);
     else if (helpShown)
         helpKey(key);
@@ -361,8 +374,12 @@ void keyboard(unsigned char key, int, int)
 
 void specialKey(int key, int, int)
 {
-    if (key == GLUT_KEY_F11)
+    if (key == GLUT_KEY_F11) {
         toggleFullScreen();
+        rememberFullScreen(isFullScreen());
+    } else if (optionsShown()) {
+        optionsSpecialKey(key);
+    }
 }
 
 void mouseButton(int button, int state, int windowX, int windowY)
@@ -373,6 +390,12 @@ void mouseButton(int button, int state, int windowX, int windowY)
     // happens, or the button would stay held.
     if (state == GLUT_DOWN && !onPlan)
         return;
+    // The page's clicks are the page's; a release still reaches the game,
+    // or a button held as the page opened would stay held.
+    if (optionsShown() && state == GLUT_DOWN) {
+        optionsButton(button, state, x, y);
+        return;
+    }
     if (mouse)
         mouse->update(button, state, x, y, glutGetModifiers());
 }
@@ -384,8 +407,17 @@ void mouseMotion(int windowX, int windowY)
     // Off the plan too: steering follows the pointer's moves, not its place.
     int x = 0, y = 0;
     currentLayout().toPlan(windowX, windowY, x, y);
-    ship->yaw(float(lastMouseX - x));
-    ship->pitch(float(lastMouseY - y));
+    // The pointer is the page's while the options are shown; the ship turns
+    // again from where it is when they close.
+    if (optionsShown()) {
+        lastMouseX = x;
+        lastMouseY = y;
+        return;
+    }
+    const Settings& settings = currentSettings();
+    const float turn = float(settings.mouseSensitivity) / 100.0f;
+    ship->yaw(float(lastMouseX - x) * turn);
+    ship->pitch(float(lastMouseY - y) * turn * (settings.invertVertical ? -1.0f : 1.0f));
     lastMouseX = x;
     lastMouseY = y;
     if (lastMouseX <= 75 || lastMouseX >= 525) {

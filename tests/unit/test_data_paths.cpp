@@ -52,6 +52,29 @@ TEST(DataPaths, ChoiceFromTheFactsOfARun)
     }
 }
 
+TEST(DataPaths, TheSettingsGoToTheConfigFolder)
+{
+    struct Case {
+        const char* what;
+        bool picturesHere;
+        const char* xdgConfig;
+        const char* home;
+        const char* configDir;
+    };
+    const Case cases[] = {
+        {"run from the build folder", true, "/k", "/home/p", ""},
+        {"installed, XDG folder", false, "/k//", "/home/p", "/k/quox"},
+        {"no XDG folder", false, nullptr, "/home/p", "/home/p/.config/quox"},
+        {"a relative XDG folder is ignored", false, "config", "/home/p/", "/home/p/.config/quox"},
+        {"no home at all", false, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataPlaces places = chooseDataPlaces(c.picturesHere, "/usr/bin/quox", "/c", "/d", c.home, c.xdgConfig);
+        EXPECT_EQ(places.configDir, c.configDir);
+    }
+}
+
 TEST(DataPaths, UnknownProgramPathFallsBackToTheBuiltInShareFolder)
 {
     DataPlaces places = chooseDataPlaces(false, "", "/c", "/d", "/home/p");
