@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned char ESCAPE = 27;
-constexpr unsigned char ENTER = 13;
 // freeglut's wheel turns, as buttons.
 constexpr int WHEEL_UP = 3, WHEEL_DOWN = 4;
 
@@ -150,63 +148,13 @@ int optionsRow()
     return page.row();
 }
 
-void optionsMove(PageMove move)
+void optionsMove(MenuMove move)
 {
-    if (move == PageMove::CLOSE)
+    if (move == MenuMove::CLOSE)
         closeOptions();
     else
         changed(page.move(move, running));
     glutPostRedisplay();
-}
-
-void optionsKey(unsigned char key)
-{
-    switch (key) {
-    case ESCAPE:
-    case 'o':
-        optionsMove(PageMove::CLOSE);
-        break;
-    case 'w':
-        optionsMove(PageMove::UP);
-        break;
-    case 's':
-        optionsMove(PageMove::DOWN);
-        break;
-    case 'a':
-    case '-':
-        optionsMove(PageMove::LESS);
-        break;
-    case 'd':
-    case '+':
-        optionsMove(PageMove::MORE);
-        break;
-    case ENTER:
-    case ' ':
-        optionsMove(PageMove::FLIP);
-        break;
-    default:
-        break;
-    }
-}
-
-void optionsSpecialKey(int key)
-{
-    switch (key) {
-    case GLUT_KEY_UP:
-        optionsMove(PageMove::UP);
-        break;
-    case GLUT_KEY_DOWN:
-        optionsMove(PageMove::DOWN);
-        break;
-    case GLUT_KEY_LEFT:
-        optionsMove(PageMove::LESS);
-        break;
-    case GLUT_KEY_RIGHT:
-        optionsMove(PageMove::MORE);
-        break;
-    default:
-        break;
-    }
 }
 
 void optionsButton(int button, int state, int planX, int planY)
@@ -216,8 +164,8 @@ void optionsButton(int button, int state, int planX, int planY)
     if (button == GLUT_LEFT_BUTTON)
         changed(page.click(planX, planY, running));
     else if (button == WHEEL_UP)
-        changed(page.move(PageMove::MORE, running));
+        changed(page.move(MenuMove::MORE, running));
     else if (button == WHEEL_DOWN)
-        changed(page.move(PageMove::LESS, running));
+        changed(page.move(MenuMove::LESS, running));
     glutPostRedisplay();
 }

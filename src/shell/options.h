@@ -34,15 +34,14 @@ void keepSettings();
 void releaseSettings();
 
 // The page. Opened from the title pages and the game-over screen, where it
-// takes the place of the page, and in a game, which it pauses.
+// takes the place of the page, and in a game, which it pauses until it
+// closes. It changes nothing in the world: its moves are served at once.
 bool optionsShown();
 void openOptions();
 void closeOptions();
 int optionsRow();
-// A move of the page, from a key, a pad's button or the wheel.
-void optionsMove(PageMove move);
-// The keys while the page is shown.
-void optionsKey(unsigned char key);
-void optionsSpecialKey(int key);
+// A move on the page, from a key or a pad's button (closing is
+// closeOptions).
+void optionsMove(MenuMove move);
 // A mouse button while the page is shown, at a plan position.
 void optionsButton(int button, int state, int planX, int planY);

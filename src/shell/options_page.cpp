@@ -172,23 +172,23 @@ OptionsHit optionsHitAt(int x, int y)
     return hit;
 }
 
-int OptionsPage::move(PageMove m, Settings& settings)
+int OptionsPage::move(MenuMove m, Settings& settings)
 {
     const Option option = Option(chosen);
     switch (m) {
-    case PageMove::UP:
+    case MenuMove::UP:
         chosen = (chosen + OPTION_COUNT - 1) % OPTION_COUNT;
         return -1;
-    case PageMove::DOWN:
+    case MenuMove::DOWN:
         chosen = (chosen + 1) % OPTION_COUNT;
         return -1;
-    case PageMove::LESS:
+    case MenuMove::LESS:
         return stepOption(settings, option, -1) ? chosen : -1;
-    case PageMove::MORE:
+    case MenuMove::MORE:
         return stepOption(settings, option, 1) ? chosen : -1;
-    case PageMove::FLIP:
+    case MenuMove::FLIP:
         return flipOption(settings, option) ? chosen : -1;
-    case PageMove::CLOSE:
+    case MenuMove::CLOSE:
         return -1;
     }
     return -1;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "files/settings.h"
+#include "input/command.h"
 
 // The options page's model: its rows, what each shows, how the keys, the
 // mouse and the pad change them, and where each row lies on the page. The
@@ -28,9 +29,6 @@ bool flipOption(Settings& settings, Option option);
 bool setOptionShare(Settings& settings, Option option, float share);
 // Copies one setting from one set to another.
 void copyOption(const Settings& from, Settings& to, Option option);
-
-// What the page is asked to do, by a key, a pad's button or the wheel.
-enum class PageMove { UP, DOWN, LESS, MORE, FLIP, CLOSE };
 
 // The page's layout, in main-view pixels (600 x 600, y down from the top).
 namespace optionsLayout {
@@ -60,7 +58,7 @@ public:
     // UP and DOWN choose the row before or after (around the ends), LESS,
     // MORE and FLIP change the chosen one; CLOSE is for the shell. Returns
     // the option changed, or -1.
-    int move(PageMove m, Settings& settings);
+    int move(MenuMove m, Settings& settings);
     // A press of the left button at a point: chooses the row and changes it
     // as the part clicked says. Returns the option changed, or -1.
     int click(int x, int y, Settings& settings);

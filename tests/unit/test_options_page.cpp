@@ -106,24 +106,24 @@ TEST(OptionsPage, KeysChooseRowsAroundTheEndsAndChangeOnlyTheChosenOne)
 {
     OptionsPage page;
     Settings s = defaultSettings(false);
-    EXPECT_EQ(page.move(PageMove::UP, s), -1);
+    EXPECT_EQ(page.move(MenuMove::UP, s), -1);
     EXPECT_EQ(page.option(), Option::FULL_SCREEN) << "up from the first row is the last";
-    EXPECT_EQ(page.move(PageMove::DOWN, s), -1);
+    EXPECT_EQ(page.move(MenuMove::DOWN, s), -1);
     EXPECT_EQ(page.option(), Option::SOUND) << "down from the last row is the first";
-    page.move(PageMove::DOWN, s);
+    page.move(MenuMove::DOWN, s);
     ASSERT_EQ(page.option(), Option::EFFECTS_VOLUME);
     Settings expected = s;
     expected.effectsVolume = 90;
-    EXPECT_EQ(page.move(PageMove::LESS, s), int(Option::EFFECTS_VOLUME));
+    EXPECT_EQ(page.move(MenuMove::LESS, s), int(Option::EFFECTS_VOLUME));
     EXPECT_EQ(s, expected);
-    EXPECT_EQ(page.move(PageMove::FLIP, s), -1) << "Enter on a number changes nothing";
+    EXPECT_EQ(page.move(MenuMove::FLIP, s), -1) << "Enter on a number changes nothing";
     expected.effectsVolume = 100;
-    EXPECT_EQ(page.move(PageMove::MORE, s), int(Option::EFFECTS_VOLUME));
-    EXPECT_EQ(page.move(PageMove::MORE, s), -1) << "no change at the top";
+    EXPECT_EQ(page.move(MenuMove::MORE, s), int(Option::EFFECTS_VOLUME));
+    EXPECT_EQ(page.move(MenuMove::MORE, s), -1) << "no change at the top";
     EXPECT_EQ(s, expected);
-    page.move(PageMove::UP, s);
+    page.move(MenuMove::UP, s);
     expected.sound = false;
-    EXPECT_EQ(page.move(PageMove::FLIP, s), int(Option::SOUND));
+    EXPECT_EQ(page.move(MenuMove::FLIP, s), int(Option::SOUND));
     EXPECT_EQ(s, expected);
 }
 
@@ -156,7 +156,7 @@ TEST(OptionsPage, ClicksChooseTheRowAndChangeItAsThePartSays)
         // The last row chosen, so that a click that chooses none shows.
         OptionsPage page;
         Settings scratch;
-        page.move(PageMove::UP, scratch);
+        page.move(MenuMove::UP, scratch);
         const int before = page.row();
         Settings s = defaultSettings(false);
         EXPECT_EQ(page.click(c.x, c.y, s), c.changed);

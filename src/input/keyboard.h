@@ -1,0 +1,17 @@
+#pragma once
+#include "input/command.h"
+
+// The keyboard's bindings. Every ASCII key gives exactly one command (a key
+// with no binding of its own turns a page), so the keys behave as they
+// always have on the title pages, the help pages and in play.
+Command keyCommand(unsigned char key);
+
+// GLUT's special keys: F11 switches full screen; false for the others,
+// which do nothing anywhere.
+bool specialKeyCommand(int key, Command& command);
+
+// The keys while the options page is shown: the arrows, or w / s and
+// a / d, choose and change, '+' and '-' change too, Enter and space switch,
+// 'o' and Escape leave. Other keys give PAGE, which does nothing there.
+Command menuKeyCommand(unsigned char key);
+bool menuSpecialKeyCommand(int key, Command& command);
