@@ -29,9 +29,11 @@ struct Settings {
     static constexpr std::size_t MAX_LINE = 200;
     static constexpr std::size_t MAX_FILE = 8192;
 
-    // Percentages of the mix as the game makes it.
+    // Percentages of the mix as the game makes it; the music starts lower,
+    // under the effects.
+    static constexpr int DEFAULT_MUSIC_VOLUME = 70;
     int effectsVolume = 100;
-    int musicVolume = 100;
+    int musicVolume = DEFAULT_MUSIC_VOLUME;
     bool sound = true;
     // Percent of the pointer's usual turn: 100 turns the ship a tenth of a
     // degree a pixel.

@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "audio/music.h"
 #include "images/bitmap.h"
 #include "images/bitmap_text.h"
 #include "images/message_line.h"
@@ -10,6 +11,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/music.h"
 #include "shell/options.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
@@ -91,9 +93,11 @@ int runQuox(int argc, char** argv)
     }
     chooseSeed(request.seed);
     // The command line wins for this run; the file keeps what it had.
-    const Settings& settings = startSettings(settingsPath(), fullScreen, request.muted, request.fullScreen);
+    const Settings& settings =
+        startSettings(settingsPath(), fullScreen, request.muted, request.fullScreen, request.musicVolume);
     startQuox(argc, argv, settings.fullScreen, request.sizeGiven);
     openSound(!settings.sound);
+    openMusic(settings.musicVolume);
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();

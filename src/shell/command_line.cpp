@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include "audio/music.h"
 #include "platform/data_paths.h"
 #include "shell/seed.h"
 
@@ -37,6 +38,22 @@ StartRequest complain(const std::string& line)
     return request;
 }
 
+// Digits only, 0 to 100: "50%", "-1", "7.5" and "" are refused.
+std::optional<int> parseVolume(const char* text)
+{
+    int value = 0;
+    if (!*text || std::strlen(text) > 3)
+        return std::nullopt;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        value = value * 10 + (*c - '0');
+    }
+    if (value > 100)
+        return std::nullopt;
+    return value;
+}
+
 std::string placeName(const std::string& dir)
 {
     return dir.empty() ? "the working directory" : dir;
@@ -69,6 +86,14 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
             request.muted = true;
             continue;
         }
+        if (std::strcmp(arg, "--music-volume") == 0) {
+            if (++i >= argc)
+                return complain("option '--music-volume' needs a value");
+            request.musicVolume = parseVolume(argv[i]);
+            if (!request.musicVolume)
+                return complain("'" + std::string(argv[i]) + "' is not a music volume (a whole number from 0 to 100)");
+            continue;
+        }
         if (std::strcmp(arg, "--fullscreen") == 0 || std::strcmp(arg, "--window") == 0) {
             request.fullScreen = arg[2] == 'f';
             continue;
@@ -96,7 +121,7 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--seed N] [--mute] [--fullscreen | --window] [--help | --version]\n"
+    return "Usage: quox [--seed N] [--mute] [--music-volume N] [--fullscreen | --window] [--help | --version]\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -115,7 +140,7 @@ std::string usageText(const DataPlaces& places)
            "  space          pause / resume\n"
            "  i              instruction pages\n"
            "  + / -          faster / slower game\n"
-           "  m              sound off / on\n"
+           "  m              sound off / on, effects and music\n"
            "  F11            full screen / window, at any time\n"
            "  o              the options page, from the title pages and in a game (it\n"
            "                 pauses): sound, effects and music volume, mouse sensitivity,\n"
@@ -132,8 +157,12 @@ std::string usageText(const DataPlaces& places)
            "                 each game prints its seed when it starts (\"seed N\"), so any\n"
            "                 game can be played again. QUOX_SEED=N does the same. Such\n"
            "                 games are marked as replays in the best scores.\n"
-           "  --mute         start with the sound off ('m' turns it on); for this run\n"
-           "                 only, the settings keep theirs\n"
+           "  --mute         start with the sound off, effects and music ('m' turns it on)\n"
+           "                 for this run only: the settings keep theirs\n"
+           "  --music-volume N\n"
+           "                 the music's volume, 0 (none) to 100 (full); the default is\n"
+           "                 " + std::to_string(Music::DEFAULT_VOLUME) + ". The effects keep theirs; 'm' silences both.\n"
+           "                 For this run only: the settings (the options page) keep theirs\n"
            "  --fullscreen   start full screen, at the desktop's own resolution (the\n"
            "                 default" + std::string(QUOX_FULLSCREEN ? "" : " of full-screen builds") + ")\n"
            "  --window       start in a window: 4:3, as large as fits in about four\n"
@@ -145,7 +174,7 @@ std::string usageText(const DataPlaces& places)
            "\n"
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"
-           "  reads   sounds/*.flac in " + placeName(places.pictureDir) + "\n"
+           "  reads   sounds/*.flac and music/*.ogg in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
            "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
            "  keeps   the settings (the file settings) in " + placeName(places.configDir) + "\n"

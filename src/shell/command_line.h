@@ -15,6 +15,7 @@ struct StartRequest {
     std::string complaint;  // for BAD_ARGUMENTS: the one line saying what is wrong
     std::optional<unsigned> seed;  // --seed N, else the environment's QUOX_SEED
     bool muted = false;     // --mute: the run starts with the sound off
+    std::optional<int> musicVolume;   // --music-volume N, 0 to 100
     std::optional<bool> fullScreen;   // --fullscreen / --window (the last one wins), else the build's default
     bool sizeGiven = false;           // -geometry gave the window's size
 };

@@ -4,10 +4,16 @@
 #include "files/settings_file.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "audio/music.h"
 #include "shell/globals.h"
+#include "shell/music.h"
 #include "shell/sound.h"
 
 #include <GL/freeglut.h>
+
+// A player without settings hears the music as it was mixed to sit under
+// the effects.
+static_assert(Settings::DEFAULT_MUSIC_VOLUME == Music::DEFAULT_VOLUME, "the settings' default is the music's");
 
 namespace {
 
@@ -45,6 +51,8 @@ void apply(Option option)
             toggleFullScreen();
         break;
     case Option::MUSIC_VOLUME:
+        setMusicVolume(running.musicVolume);
+        break;
     case Option::MOUSE_SENSITIVITY:
     case Option::INVERT_VERTICAL:
     case Option::DEAD_ZONE:
@@ -65,7 +73,7 @@ void changed(int option)
 }  // namespace
 
 const Settings& startSettings(const std::string& path, bool fullScreenDefault, bool muted,
-                              std::optional<bool> fullScreen)
+                              std::optional<bool> fullScreen, std::optional<int> musicVolume)
 {
     delete file;
     file = path.empty() ? nullptr : new SettingsFile(path);
@@ -76,6 +84,8 @@ const Settings& startSettings(const std::string& path, bool fullScreenDefault, b
         running.sound = false;
     if (fullScreen)
         running.fullScreen = *fullScreen;
+    if (musicVolume)
+        running.musicVolume = *musicVolume;
     unsaved = false;
     gameAudio().setEffectsVolume(float(running.effectsVolume) / 100.0f);
     return running;

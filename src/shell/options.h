@@ -9,7 +9,8 @@
 //
 // Two sets are held: the one in force for this run, and the one kept in
 // the settings file. They differ only where the command line said otherwise
-// for this run (--mute, --fullscreen, --window): such a choice is never
+// for this run (--mute, --fullscreen, --window, --music-volume): such a
+// choice is never
 // written back. What the player changes in the game (on the options page,
 // 'm', F11) changes both, and the file is written: at once for 'm' and F11,
 // when the page closes for the page's changes, and at the end of the run
@@ -18,9 +19,9 @@
 // At the start of a run: reads the settings file (from `path`; none when
 // empty, as in the tests), and lets the command line win for this run.
 // `fullScreenDefault` is the build's choice. Returns the settings in force;
-// the window and the sound are then opened with them.
+// the window, the sound and the music are then opened with them.
 const Settings& startSettings(const std::string& path, bool fullScreenDefault, bool muted,
-                              std::optional<bool> fullScreen);
+                              std::optional<bool> fullScreen, std::optional<int> musicVolume = std::nullopt);
 // The settings in force now.
 const Settings& currentSettings();
 // The settings the file keeps (or would, when it cannot be written).

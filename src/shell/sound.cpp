@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/data_paths.h"
 #include "shell/globals.h"
+#include "shell/music.h"
 #include "ship/ship.h"
 #include "world/world_events.h"
 
@@ -39,15 +40,18 @@ public:
     void struck(const Vector& where) override { audio.play(Effect::STRIKE, where, 1.0f, 0.8f); }
     void burst(const Vector& where, float radius) override
     {
-        if (radius >= ROAR_RADIUS)
+        if (radius >= ROAR_RADIUS) {
             audio.play(Effect::ROAR, where, std::clamp(1.2f - 0.02f * radius, 0.7f, 1.1f), 1.0f, 4.0f * radius);
-        else
+            bigExplosion();
+        } else {
             audio.play(Effect::BURST, where, std::clamp(1.5f - 0.2f * radius, 0.6f, 1.4f), 0.9f,
                        Audio::NEAR + 4.0f * radius);
+        }
     }
     void atomicBlast(const Vector& where, float radius) override
     {
         audio.play(Effect::BLAST, where, 1.0f, 1.0f, std::max(Audio::NEAR * 2.0f, 6.0f * radius));
+        bigExplosion();
     }
     void hatched(const Vector& where) override { audio.play(Effect::HATCH, where, 1.0f, 0.9f); }
     void collected(Pickup pickup) override
@@ -77,6 +81,7 @@ void openSound(bool muted)
 
 void closeSound()
 {
+    closeMusic();
     audio.close();
 }
 
@@ -88,6 +93,10 @@ WorldEvents* soundEvents()
 void updateSound()
 {
     audio.update(tickCount());
+    // A lost device took the music's voice with it.
+    if (!audio.isOpen())
+        closeMusic();
+    updateMusic();
     const bool playing = gameRunning && !gameOver && ship;
     audio.setPaused(playing && (paused || helpShown));
     if (!playing) {

@@ -139,17 +139,18 @@ TEST(OptionsPage, ClicksChooseTheRowAndChangeItAsThePartSays)
     };
     const int E = int(Option::EFFECTS_VOLUME), M = int(Option::MUSIC_VOLUME), S = int(Option::MOUSE_SENSITIVITY);
     const std::vector<Case> cases = {
-        {"'<' of the effects", LESS_X, rowY(E), E, E, 90, 100, 100, true},
-        {"'>' of the music at the top", MORE_X, rowY(M), M, -1, 100, 100, 100, true},
-        {"the middle of the effects' bar", barX(0.5f), rowY(E), E, E, 50, 100, 100, true},
+        {"'<' of the effects", LESS_X, rowY(E), E, E, 90, 70, 100, true},
+        {"'>' of the effects at the top", MORE_X, rowY(E), E, -1, 100, 70, 100, true},
+        {"'>' of the music", MORE_X, rowY(M), M, M, 100, 80, 100, true},
+        {"the middle of the effects' bar", barX(0.5f), rowY(E), E, E, 50, 70, 100, true},
         {"the left end of the music's bar", optionsLayout::BAR_LEFT, rowY(M), M, M, 100, 0, 100, true},
-        {"a quarter of the sensitivity's bar", barX(0.25f) + 1, rowY(S), S, S, 100, 100, 110, true},
-        {"the label of a number", LABEL_X, rowY(S), S, -1, 100, 100, 100, true},
-        {"the label of the sound", LABEL_X, rowY(0), 0, 0, 100, 100, 100, false},
-        {"the word of the sound", barX(0.5f), rowY(0), 0, 0, 100, 100, 100, false},
-        {"above the rows", LESS_X, 40, -1, -1, 100, 100, 100, true},
-        {"below the rows", LESS_X, rowY(OPTION_COUNT), -1, -1, 100, 100, 100, true},
-        {"left of the rows", 10, rowY(E), -1, -1, 100, 100, 100, true},
+        {"a quarter of the sensitivity's bar", barX(0.25f) + 1, rowY(S), S, S, 100, 70, 110, true},
+        {"the label of a number", LABEL_X, rowY(S), S, -1, 100, 70, 100, true},
+        {"the label of the sound", LABEL_X, rowY(0), 0, 0, 100, 70, 100, false},
+        {"the word of the sound", barX(0.5f), rowY(0), 0, 0, 100, 70, 100, false},
+        {"above the rows", LESS_X, 40, -1, -1, 100, 70, 100, true},
+        {"below the rows", LESS_X, rowY(OPTION_COUNT), -1, -1, 100, 70, 100, true},
+        {"left of the rows", 10, rowY(E), -1, -1, 100, 70, 100, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

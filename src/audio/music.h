@@ -1,0 +1,100 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The pieces of the game's music, one file each in music/ (made by the
+// build's music generator, tools/sounds/music).
+enum class Tune { TITLE, PLAY, GAME_OVER, NONE };
+constexpr int TUNE_COUNT = int(Tune::NONE);
+
+// The file's name without folder and extension: "score" for music/score.ogg.
+const char* tuneName(Tune t);
+
+// The game's music, streamed: a thread of its own reads the playing piece
+// from its file a little at a time, mixes it in software (the piece that
+// fades out, the one that fades in, the layers of the score at the levels
+// asked for) and keeps a few buffers queued on one OpenAL source of its
+// own. The game only says what should play; nothing here waits on a file
+// while the game draws.
+//
+// The score is one file of four channels: a calm bed (left, right), then
+// a tension and a danger layer heard in the middle. All three run in step,
+// so raising a layer brings in more of the same music, never another tune.
+//
+// It shares the effects' device: open() after Audio::open(), close() before
+// Audio::close(). The listener's gain (the effects' mute) silences it too.
+// Missing or damaged pieces are named in one line each and stay silent.
+class Music {
+public:
+    // How long a change of piece takes (the old one fades out as the new one
+    // comes in), and how long a layer takes to come and go, in seconds.
+    static constexpr float CROSSFADE_SECONDS = 1.5f;
+    static constexpr float LAYER_FADE_SECONDS = 1.5f;
+    // The music's level while the game is paused, and under a big
+    // explosion, as a share of its own.
+    static constexpr float PAUSED_LEVEL = 0.3f;
+    static constexpr float DUCKED_LEVEL = 0.6f;
+    static constexpr int DEFAULT_VOLUME = 70;
+
+    Music() = default;
+    ~Music();
+    Music(const Music&) = delete;
+    Music& operator=(const Music&) = delete;
+
+    // Looks at every piece in `folder` and starts the stream. Needs the
+    // effects' OpenAL context current; false without one.
+    bool open(const std::string& folder);
+    void close();
+    bool isOpen() const { return running; }
+    int tunesFound() const;
+
+    // Crossfades to `t` from its start; asking for the piece already playing
+    // changes nothing. A piece that does not loop (the game-over sting) is
+    // followed by the title theme. NONE fades everything out.
+    void play(Tune t);
+    Tune playing() const;
+
+    // The score's upper layers, each from 0 (out) to 1 (full), reached over
+    // LAYER_FADE_SECONDS.
+    void setLayers(float tension, float danger);
+
+    // 0 to 100; 0 is silence. The level follows the square of it, which the
+    // ear hears as an even step.
+    void setVolume(int percent);
+    int volume() const { return volumePercent; }
+
+    // Paused, the music goes on lower; resumed, it comes back.
+    void setLowered(bool lowered);
+
+    // A big explosion: the music drops a little at once and comes back over
+    // a second or two, so the blast stays readable.
+    void duck();
+
+private:
+    struct Deck;
+    void run();
+    void feed();
+
+    std::string folder;
+    bool found[TUNE_COUNT] = {};
+    bool running = false;
+    unsigned int source = 0;
+    static constexpr int BUFFERS = 6;
+    unsigned int buffers[BUFFERS] = {};
+
+    // Asked for by the game, read by the stream's thread.
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    bool quitting = false;
+    Tune wanted = Tune::NONE;
+    Tune current = Tune::NONE;
+    float tensionWanted = 0.0f, dangerWanted = 0.0f;
+    int volumePercent = DEFAULT_VOLUME;
+    bool lowered = false;
+    std::chrono::steady_clock::time_point duckedAt;
+    std::thread thread;
+};

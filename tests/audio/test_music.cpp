@@ -1,0 +1,306 @@
+// The music's stream through OpenAL Soft's wave writer. The pieces here are
+// our own fixtures, pure tones a second long, so the recording says exactly
+// which piece and which layer is heard, and how loud: the title theme at
+// 440 Hz, the score's bed at 220 Hz with its tension at 330 Hz and its
+// danger at 550 Hz, the sting at 660 Hz. A whole number of cycles fits in
+// each, so a piece that loops without a seam is one unbroken tone.
+//
+// The recording runs in real time from the moment the device opens: each
+// test follows a script on the wall clock and measures the recording at
+// the script's moments, with room for the queue's latency and a busy
+// machine.
+#include "audio/audio.h"
+#include "audio/music.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/wave_recording.h"
+
+namespace {
+
+std::string recordingPath;
+
+constexpr double TITLE_HZ = 440, BED_HZ = 220, TENSION_HZ = 330, DANGER_HZ = 550, STING_HZ = 660;
+constexpr double LEVEL = 0.3;   // each tone's amplitude in its file
+// From a call to its effect in the recording: the queued buffers (a
+// quarter of a second), the thread's pace and the wave writer's periods.
+constexpr double LATENCY = 0.6;
+// The first piece rises from silence over a crossfade of its own.
+constexpr double SETTLED = Music::CROSSFADE_SECONDS + LATENCY;
+
+// Writes a piece of `seconds` whose channels are the given tones.
+void writeTones(const std::string& path, const std::vector<double>& hz, double seconds)
+{
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = int(hz.size());
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const int frames = int(seconds * 44100);
+    std::vector<float> block(std::size_t(1024) * hz.size());
+    for (int at = 0; at < frames; at += 1024) {
+        const int n = std::min(1024, frames - at);
+        for (int i = 0; i < n; ++i)
+            for (std::size_t c = 0; c < hz.size(); ++c)
+                block[std::size_t(i) * hz.size() + c] = float(LEVEL * std::sin(2.0 * M_PI * hz[c] * (at + i) / 44100.0));
+        sf_writef_float(file, block.data(), n);
+    }
+    sf_close(file);
+}
+
+using Clock = std::chrono::steady_clock;
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quox-music-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        writeTones((folder / "title.ogg").string(), {TITLE_HZ, TITLE_HZ}, 1.0);
+        writeTones((folder / "score.ogg").string(), {BED_HZ, BED_HZ, TENSION_HZ, DANGER_HZ}, 1.0);
+        writeTones((folder / "game_over.ogg").string(), {STING_HZ, STING_HZ}, 1.0);
+        ::testing::internal::CaptureStdout();
+        const bool opened = audio.open("sounds");
+        start = Clock::now();
+        const bool streaming = opened && music.open(folder.string());
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(streaming) << said;
+        ASSERT_EQ(music.tunesFound(), TUNE_COUNT) << said;
+        music.setVolume(100);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // Holds the script until `seconds` after the device opened.
+    void at(double seconds) { std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds)); }
+    double now() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+    Recording finish()
+    {
+        music.close();
+        audio.close();
+        return readRecording(recordingPath);
+    }
+
+    // The first moment from `from` on where the tone's level, over 50 ms
+    // windows, is above (rising) or below (falling) `threshold`; -1 if never.
+    static double whenTone(const Recording& r, double hz, double from, double threshold, bool rising)
+    {
+        for (double t = from; t + 0.05 <= r.seconds(); t += 0.01) {
+            const double level = toneLevel(r, hz, t, t + 0.05);
+            if (rising ? level > threshold : level < threshold)
+                return t;
+        }
+        return -1.0;
+    }
+
+    std::filesystem::path folder;
+    Audio audio;
+    Music music;
+    Clock::time_point start;
+};
+
+TEST_F(MusicTest, TheTitleThemePlaysAndAGameCrossfadesToTheScoreInTime)
+{
+    music.play(Tune::TITLE);
+    at(SETTLED + 0.6);
+    const double asked = now();
+    music.play(Tune::PLAY);
+    at(asked + SETTLED + 1.0);
+    const Recording r = finish();
+    ASSERT_GT(r.seconds(), asked + SETTLED);
+
+    EXPECT_NEAR(toneLevel(r, TITLE_HZ, SETTLED, asked), LEVEL, 0.05);
+    EXPECT_LT(toneLevel(r, BED_HZ, 0.0, asked), 0.005) << "the score waits for the game";
+    const double in = whenTone(r, BED_HZ, asked - 0.1, 0.01, true);
+    const double out = whenTone(r, TITLE_HZ, asked - 0.1, 0.005, false);
+    ASSERT_GT(in, 0.0);
+    ASSERT_GT(out, 0.0);
+    EXPECT_LT(in - asked, LATENCY) << "the score begins soon after it is asked for";
+    EXPECT_LT(out - in, Music::CROSSFADE_SECONDS + 0.1) << "and the title theme is gone within the crossfade";
+    EXPECT_LT(out - asked, SETTLED) << "the time the game's start takes, all told";
+    EXPECT_GT(out - in, Music::CROSSFADE_SECONDS * 0.6) << "a fade, not a cut";
+    const double settled = asked + Music::CROSSFADE_SECONDS + LATENCY;
+    EXPECT_NEAR(toneLevel(r, BED_HZ, settled, settled + 0.5), LEVEL, 0.05);
+    EXPECT_LT(toneLevel(r, TENSION_HZ, settled, settled + 0.5), 0.005) << "the layers wait for the world";
+    EXPECT_LT(toneLevel(r, DANGER_HZ, settled, settled + 0.5), 0.005);
+}
+
+// The danger layer comes up over its fade when asked for and goes again,
+// the bed going on unchanged under it.
+TEST_F(MusicTest, TheDangerLayerRisesAndFallsOverItsFade)
+{
+    music.play(Tune::PLAY);
+    at(SETTLED);
+    const double raised = now();
+    music.setLayers(0.0f, 1.0f);
+    at(raised + Music::LAYER_FADE_SECONDS + LATENCY + 0.6);
+    const double lowered = now();
+    music.setLayers(0.0f, 0.0f);
+    at(lowered + Music::LAYER_FADE_SECONDS + LATENCY + 0.6);
+    const Recording r = finish();
+
+    EXPECT_LT(toneLevel(r, DANGER_HZ, 0.5, raised), 0.005);
+    const double full = raised + Music::LAYER_FADE_SECONDS + LATENCY;
+    EXPECT_NEAR(toneLevel(r, DANGER_HZ, full, full + 0.5), LEVEL, 0.05);
+    // Half-way up it is on its way: a fade, not a step.
+    const double began = whenTone(r, DANGER_HZ, raised - 0.1, 0.01, true);
+    ASSERT_GT(began, 0.0);
+    const double half = toneLevel(r, DANGER_HZ, began + 0.5 * Music::LAYER_FADE_SECONDS - 0.05,
+                                  began + 0.5 * Music::LAYER_FADE_SECONDS + 0.05);
+    EXPECT_GT(half, 0.25 * LEVEL);
+    EXPECT_LT(half, 0.75 * LEVEL);
+    const double gone = lowered + Music::LAYER_FADE_SECONDS + LATENCY;
+    EXPECT_LT(toneLevel(r, DANGER_HZ, gone, gone + 0.5), 0.005);
+    EXPECT_LT(toneLevel(r, TENSION_HZ, 0.5, gone + 0.5), 0.005) << "only the layer asked for";
+    EXPECT_NEAR(toneLevel(r, BED_HZ, full, full + 0.5), LEVEL, 0.05);
+    EXPECT_NEAR(toneLevel(r, BED_HZ, gone, gone + 0.5), LEVEL, 0.05);
+}
+
+// Three times round a one-second loop: one unbroken tone. A gap shows as a
+// quiet window, a step as a jump between two samples larger than the
+// tone's own steepest slope.
+TEST_F(MusicTest, TheLoopPointHasNoStepAndNoGap)
+{
+    music.play(Tune::TITLE);
+    at(SETTLED + 3.3);
+    const Recording r = finish();
+    ASSERT_GT(r.seconds(), SETTLED + 3.0);
+    const std::size_t from = std::size_t(SETTLED * r.rate), to = std::size_t((SETTLED + 3.0) * r.rate);
+    const double steepest = 2.0 * M_PI * TITLE_HZ / r.rate * LEVEL;
+    double largestJump = 0.0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        largestJump = std::max(largestJump, double(std::fabs(r.left[i] - r.left[i - 1])));
+    EXPECT_LT(largestJump, 1.15 * steepest);
+    for (double t = SETTLED; t < SETTLED + 3.0; t += 0.005) {
+        const double level = rmsBetween(r, t, t + 0.005);
+        ASSERT_GT(level, 0.6 * LEVEL / std::sqrt(2.0)) << "a gap at " << t << " s";
+    }
+}
+
+// Paused, the music goes on lower; 'm' (the effects' mute) silences it.
+TEST_F(MusicTest, PauseLowersItAndMuteSilencesIt)
+{
+    music.play(Tune::TITLE);
+    at(SETTLED + 0.6);
+    const double paused = now();
+    music.setLowered(true);
+    at(paused + 1.5);
+    const double resumed = now();
+    music.setLowered(false);
+    at(resumed + 1.5);
+    const double muted = now();
+    audio.setMuted(true);
+    at(muted + 1.0);
+    const Recording r = finish();
+    const double before = toneLevel(r, TITLE_HZ, SETTLED, paused);
+    ASSERT_NEAR(before, LEVEL, 0.05);
+    EXPECT_NEAR(toneLevel(r, TITLE_HZ, paused + LATENCY, resumed) / before, Music::PAUSED_LEVEL, 0.05);
+    EXPECT_NEAR(toneLevel(r, TITLE_HZ, resumed + LATENCY, muted) / before, 1.0, 0.05);
+    EXPECT_LT(rmsBetween(r, muted + LATENCY, muted + 1.0), 1e-5);
+}
+
+// The music at volume 0 is silent while an effect plays at its own level.
+TEST_F(MusicTest, VolumeZeroIsSilentWhileTheEffectsPlay)
+{
+    music.setVolume(0);
+    music.play(Tune::TITLE);
+    at(1.0);
+    ASSERT_GE(audio.playHere(Effect::CHIME), 0);
+    at(2.0);
+    const Recording r = finish();
+    EXPECT_LT(toneLevel(r, TITLE_HZ, 0.3, 0.95), 1e-4);
+    EXPECT_LT(rmsBetween(r, 0.3, 0.95), 1e-5);
+    EXPECT_GT(rmsBetween(r, 1.0, 2.0), 0.01) << "the effect is heard";
+}
+
+// A big explosion ducks the music a little; it comes back by itself.
+TEST_F(MusicTest, ADuckDipsTheMusicAndItComesBack)
+{
+    music.play(Tune::TITLE);
+    at(SETTLED + 0.6);
+    const double ducked = now();
+    music.duck();
+    at(ducked + 3.5);
+    const Recording r = finish();
+    const double before = toneLevel(r, TITLE_HZ, SETTLED, ducked);
+    ASSERT_NEAR(before, LEVEL, 0.05);
+    EXPECT_NEAR(toneLevel(r, TITLE_HZ, ducked + 0.25, ducked + 0.55) / before, Music::DUCKED_LEVEL, 0.08);
+    EXPECT_NEAR(toneLevel(r, TITLE_HZ, ducked + 2.8, ducked + 3.4) / before, 1.0, 0.05);
+}
+
+// The sting plays once, then the title theme comes back.
+TEST_F(MusicTest, TheStingPlaysOnceThenTheTitleThemeReturns)
+{
+    music.play(Tune::GAME_OVER);
+    at(1.0 + SETTLED + 0.6);
+    const Recording r = finish();
+    EXPECT_GT(toneLevel(r, STING_HZ, 0.4, 0.9), 0.8 * LEVEL) << "at once, at its full level";
+    EXPECT_LT(toneLevel(r, STING_HZ, 1.0 + SETTLED, 1.0 + SETTLED + 0.5), 0.005) << "once";
+    EXPECT_NEAR(toneLevel(r, TITLE_HZ, 1.0 + SETTLED, 1.0 + SETTLED + 0.5), LEVEL, 0.05);
+}
+
+// A missing piece and a damaged one are named once each; the one left plays.
+TEST(MusicFiles, AMissingOrDamagedPieceIsNamedAndTheRestPlay)
+{
+    char pattern[] = "/tmp/quox-music-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    writeTones((folder / "title.ogg").string(), {TITLE_HZ, TITLE_HZ}, 1.0);
+    std::ofstream(folder / "score.ogg") << "not music at all";
+    Audio audio;
+    Music music;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(audio.open("sounds"));
+    const bool opened = music.open(folder.string());
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(music.tunesFound(), 1);
+    for (const char* name : {"score", "game_over"}) {
+        const std::string line = "cannot read music " + (folder / name).string() + ".ogg: ";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+    music.play(Tune::PLAY);
+    music.play(Tune::TITLE);
+    music.close();
+    audio.close();
+    std::filesystem::remove_all(folder);
+}
+
+// Without the effects' device the music does not start, and says nothing
+// more than the effects did.
+TEST(NoDevice, MusicStaysSilent)
+{
+    Audio audio;
+    Music music;
+    ::testing::internal::CaptureStdout();
+    audio.open("sounds");
+    const bool opened = music.open("music");
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(music.isOpen());
+    EXPECT_EQ(said, "no sound: no audio device could be opened\n");
+    music.play(Tune::TITLE);
+    music.setLayers(1.0f, 1.0f);
+    music.duck();
+    music.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::filesystem::path folder;
+    recordingPath = recordInto(folder);
+    const int result = RUN_ALL_TESTS();
+    if (!folder.empty())
+        std::filesystem::remove_all(folder);
+    return result;
+}
