@@ -45,13 +45,13 @@ Settings SettingsFile::load(const Settings& defaults)
         break;
     }
     }
-    std::string aside = asideName(file);
-    if (std::rename(file.c_str(), aside.c_str()) == 0) {
-        sayOnce("settings: " + file + ": " + problem + "; kept as " + aside + ", using the defaults");
-    } else {
+    std::string aside;
+    if (int error = setAsideFile(file, aside)) {
         mayWrite = false;
-        sayOnce("settings: " + file + ": " + problem + "; could not set it aside (" + std::strerror(errno) +
+        sayOnce("settings: " + file + ": " + problem + "; could not set it aside (" + std::strerror(error) +
                 "), using the defaults");
+    } else {
+        sayOnce("settings: " + file + ": " + problem + "; kept as " + aside + ", using the defaults");
     }
     return defaults;
 }

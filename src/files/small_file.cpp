@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -40,7 +41,6 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
         problem = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a plain file";
         return SmallFileRead::DAMAGED;
     }
-    // One byte more than the limit is enough to know the file is too long.
     text.assign(limit + 1, '\0');
     std::size_t got = 0;
     while (got < text.size()) {
@@ -62,15 +62,43 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
     return SmallFileRead::TEXT;
 }
 
-std::string asideName(const std::string& path)
+int renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without it: a second name for a plain file fails on a
+    // name taken; anything else is looked at first.
+    struct stat info;
+    if (lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (link(from.c_str(), to.c_str()) != 0)
+            return errno;
+        unlink(from.c_str());
+        return 0;
+    }
+    if (exists(to))
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string asideStamp()
 {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
     char stamp[32] = "";
     if (localtime_r(&now, &parts))
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-    std::string name = path + ".bad-" + stamp;
-    for (int n = 2; exists(name) && n < 1000; ++n)
-        name = path + ".bad-" + stamp + "-" + std::to_string(n);
-    return name;
+    return stamp;
+}
+
+int setAsideFile(const std::string& path, std::string& aside)
+{
+    const std::string stamp = asideStamp();
+    int error = EEXIST;
+    for (int n = 1; error == EEXIST && n < 1000; ++n) {
+        aside = path + ".bad-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
+        error = renameNoReplace(path, aside);
+    }
+    return error;
 }

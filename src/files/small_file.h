@@ -8,15 +8,23 @@
 enum class SmallFileRead {
     TEXT,        // read whole
     NONE,        // not there (nor its folder)
-    DAMAGED,     // there, but not a plain file, or larger than the limit
+    DAMAGED,     // there, but not a plain file
     UNREADABLE,  // there, but it could not be read (no permission, an I/O error)
 };
 
-// Reads at most `limit` bytes; one more means the file is too large. Not
-// blocking: a pipe or a device put in the file's place must not stop the
-// game. `problem` says why when it is not TEXT or NONE.
+// Reads at most `limit` + 1 bytes: one more than the limit means the file is
+// too large, for the format's reader to say. Not blocking: a pipe or a
+// device put in the file's place must not stop the game. `problem` says why
+// when it is not TEXT or NONE.
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem);
 
-// A free name to keep a damaged file under, beside it:
-// "<path>.bad-20240501-140322", then "-2" and on when that is taken already.
-std::string asideName(const std::string& path);
+// Renames without ever replacing what is at `to`; 0 or the error.
+int renameNoReplace(const std::string& from, const std::string& to);
+
+// The moment in the names of set-aside files: "20240501-140322", local time.
+std::string asideStamp();
+
+// Moves a damaged file to a free name beside it, "<path>.bad-<stamp>", then
+// "-2" and on when that is taken; never over a name taken meanwhile. 0 and
+// the name, or the error.
+int setAsideFile(const std::string& path, std::string& aside);
