@@ -41,9 +41,10 @@ void drawOptionsPage(const Settings& settings, int chosen, Bitmap* backdrop)
         backdrop->drawAt(-1, -1);
     beginPagePixels();
     // Darker than the best scores' page: the rows line up with nothing on
-    // the title page, and its words would show between them.
+    // the title page, and its words would show between them. A plan pixel
+    // wider than the page, whose scaled edge may round outwards.
     if (backdrop)
-        shadePanel(59, 1, 600, 541, 0.94f);
+        shadePanel(58, 0, 600, 542, 0.97f);
     else
         shadePanel(0, 0, 600, 600, 0.8f);
     pageTextCentred("O P T I O N S", 329, 65, HEADING);
