@@ -69,6 +69,7 @@ void startQuox(int argc, char** argv, bool fullScreenStart, bool sizeGiven)
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutPassiveMotionFunc(mouseMotion);
+    glutEntryFunc(pointerEntry);
     glutIdleFunc(idle);
 
     glEnable(GL_DEPTH_TEST);

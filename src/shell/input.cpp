@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "shell/pacing.h"
 #include "files/score_file.h"
+#include "geometry/selection.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
 #include "ship/picker.h"
@@ -40,6 +41,24 @@ constexpr int MAIN_VIEW_WIDTH = 600;
 CommandStream waitingCommands;
 TickCommands tickInput;   // reused from tick to tick
 PointerSteering steering;
+bool captured = false;    // as the last tick left the pointer
+
+void warpToCentre()
+{
+    int x = 0, y = 0;
+    steering.recentre(currentLayout(), x, y);
+    glutWarpPointer(x, y);
+}
+
+// Play captures the pointer again: it comes back to the centre, where
+// steering resumes without a jolt from wherever it roamed.
+void updateCapture()
+{
+    bool now = pointerCaptured();
+    if (now && !captured)
+        warpToCentre();
+    captured = now;
+}
 
 // The message line of a running game and the long-lived ones share one place.
 void replaceMessageLine(float x, float y, int duration, const char* text)
@@ -241,9 +260,8 @@ void gameOverBegins()
 void serveAim(const Aim& aim)
 {
     if (aim.held()) {
-        int x = 0, y = 0;
-        steering.recentre(currentLayout(), x, y);
-        glutWarpPointer(x, y);
+        if (captured)
+            warpToCentre();
         if (aim.x <= MAIN_VIEW_WIDTH) {
             if (aim.fire && weapon == PARTICLE_BEAM) {
                 fireParticleBeam();
@@ -304,6 +322,18 @@ Aim pointerAim()
     return aim;
 }
 
+bool pointerCaptured()
+{
+    if (!gameRunning || gameOver || optionsShown())
+        return false;
+    return glutGet(GLUT_FULL_SCREEN) || (!paused && !helpShown);
+}
+
+PointerSteering& pointerSteering()
+{
+    return steering;
+}
+
 void queueCommand(const Command& given)
 {
     Command command = given;
@@ -356,6 +386,7 @@ void runTick(const TickCommands& input)
         if (world->step(message) && message)
             showMessage(message);
     }
+    updateCapture();
     printCensus();
 }
 
@@ -470,12 +501,13 @@ void mouseMotion(int windowX, int windowY)
     if (gameOver || !gameRunning)
         return;
     if (optionsShown()) {
-        steering.follow(windowX, windowY, currentLayout());
+        // The pointer is the page's; where it comes back from is no move.
+        steering.lose();
         return;
     }
     steering.sensitivity = float(currentSettings().mouseSensitivity) / 100.0f;
-    steering.invertVertical = currentSettings().invertVertical;
-    PointerSteering::Move move = steering.move(windowX, windowY, currentLayout());
+    steering.invertPitch = currentSettings().invertVertical;
+    PointerSteering::Move move = steering.move(windowX, windowY, currentLayout(), captured);
     if (move.turn.a != 0 || move.turn.b != 0)
         queueCommand(move.turn);
     if (move.warp)
@@ -483,6 +515,12 @@ void mouseMotion(int windowX, int windowY)
     // The turn shows in the next frame of the schedule: a frame per pointer
     // event would let the pointer speed up everything that moves per frame.
     mouse->setPosition(move.planX, move.planY);
+}
+
+void pointerEntry(int state)
+{
+    if (state == GLUT_LEFT)
+        steering.lose();
 }
 
 void fireParticleBeam()
@@ -493,13 +531,16 @@ void fireParticleBeam()
 
 // One selection pass of a part of the frame at a plan point: the nearest
 // name drawn there, or -1.
-// The pick is made in the window's pixels, at the middle of the plan pixel,
-// in the view as it is drawn there.
+// The pick is made in the window's pixels, at the exact middle of the plan
+// pixel, in the view as it is drawn there.
 static int pickAt(Picker& picker, int part, int planX, int planY)
 {
     const Layout& layout = currentLayout();
-    int x = 0, y = 0;
+    double x = 0, y = 0;
     layout.toWindow(planX, planY, x, y);
+    // The region is as large on the plan at every size, so aiming is no
+    // harder on a large screen.
+    picker.regionSize = selection::PICK_SIZE * layout.scale;
     picker.begin(x, y, layout.windowHeight);
     drawScene(true, part);
     return picker.end() ? picker.nearestName() : -1;

@@ -63,11 +63,9 @@ protected:
         path = folder / "settings";
         setWindowSize(LAYOUT_WIDTH, LAYOUT_HEIGHT);
         startSettings(path.string(), false, false, std::nullopt);
-        testing::internal::CaptureStdout();
     }
     void TearDown() override
     {
-        testing::internal::GetCapturedStdout();
         if (optionsShown())
             closeOptions();
         releaseSettings();
@@ -81,7 +79,9 @@ protected:
 
 TEST_F(OptionsInTheShell, InAGameThePagePausesTakesKeysAndClicksAndResumes)
 {
+    testing::internal::CaptureStdout();
     newGame(0);
+    testing::internal::GetCapturedStdout();
     runDueTick();
     ASSERT_FALSE(paused);
     keyboard('o', 0, 0);
@@ -123,19 +123,22 @@ TEST_F(OptionsInTheShell, InAGameThePagePausesTakesKeysAndClicksAndResumes)
     EXPECT_TRUE(fileSays(path, "effects_volume = 90")) << readAll(path);
     EXPECT_TRUE(fileSays(path, "mouse_sensitivity = 110")) << readAll(path);
 
-    // Steering again from where the pointer is, at 110 %.
-    mouseMotion(360, 250);
+    // Steering again at 110 %, from the middle of the view, where the game
+    // took the pointer back as it resumed.
+    mouseMotion(310, 300);
     runDueTick();
     ASSERT_EQ(lastTickInput().commands.size(), 1u);
     EXPECT_EQ(lastTickInput().commands[0].type, CommandType::TURN);
-    EXPECT_EQ(lastTickInput().commands[0].a, -704) << "10 pixels at 110 %, in 1/64 units";
+    EXPECT_EQ(lastTickInput().commands[0].a, -704) << "10 pixels at 110 %, in 1/64 units, not 40";
     EXPECT_EQ(lastTickInput().commands[0].b, 0);
 }
 
 TEST_F(OptionsInTheShell, APausedGameStaysPausedAndTheCommandLineIsNotWrittenBack)
 {
     startSettings(path.string(), false, true, true);   // --mute --fullscreen
+    testing::internal::CaptureStdout();
     newGame(1);
+    testing::internal::GetCapturedStdout();
     keyboard(' ', 0, 0);
     runDueTick();
     ASSERT_TRUE(paused);

@@ -4,6 +4,9 @@
 
 #include <GL/freeglut.h>
 
+#include <string>
+#include <utility>
+
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -177,40 +180,69 @@ TEST(PointerSteering, TurnsByTheMoveAndWarpsBackFromTheLimits)
     }
 }
 
-TEST(PointerSteering, TheSensitivityScalesTheTurnAndInvertFlipsThePitch)
+// The same hand movement crosses the same window pixels on any screen, and
+// turns the ship as far: at 4K as at the default window and at 800 x 600.
+TEST(PointerSteering, TheSameMoveTurnsAsFarAtEverySize)
 {
-    const Layout layout = Layout::fit(800, 600);
-    struct Case {
-        const char* name;
-        float sensitivity;
-        bool invert;
-        int x, y;
-        int yawSteps, pitchSteps;
-    } cases[] = {
-        {"usual", 1.0f, false, 310, 290, -10 * TURN_STEPS, 10 * TURN_STEPS},
-        {"twice", 2.0f, false, 310, 290, -20 * TURN_STEPS, 20 * TURN_STEPS},
-        {"a tenth, in steps finer than a unit", 0.1f, false, 303, 295, -19, 32},
-        {"inverted", 1.0f, true, 310, 290, -10 * TURN_STEPS, -10 * TURN_STEPS},
-        {"inverted and slow", 0.5f, true, 280, 320, 10 * TURN_STEPS, 10 * TURN_STEPS},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1152, 864}, std::pair{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const Layout layout = Layout::fit(width, height);
         PointerSteering steering;
-        steering.sensitivity = c.sensitivity;
-        steering.invertVertical = c.invert;
-        PointerSteering::Move move = steering.move(c.x, c.y, layout);
-        EXPECT_EQ(move.turn.a, c.yawSteps);
-        EXPECT_EQ(move.turn.b, c.pitchSteps);
+        int x = 0, y = 0;
+        steering.recentre(layout, x, y);
+        PointerSteering::Move move = steering.move(x + 40, y - 25, layout);
+        EXPECT_EQ(move.turn.a, -40 * TURN_STEPS);
+        EXPECT_EQ(move.turn.b, 25 * TURN_STEPS);
         EXPECT_FALSE(move.warp);
+        // The band is the layout's: the pointer is warped back at the same
+        // place on the plan, which is further in window pixels at 4K.
+        int edgeX = 0, edgeY = 0;
+        layout.toWindow(530, 300, edgeX, edgeY);
+        move = steering.move(edgeX, edgeY, layout);
+        EXPECT_TRUE(move.warp);
+        EXPECT_EQ(move.warpX, x);
+        EXPECT_EQ(move.warpY, edgeY);
+        EXPECT_EQ(move.turn.a, (x + 40 - edgeX) * TURN_STEPS);
     }
 }
 
-TEST(PointerSteering, APointerFollowedWithoutTurningTurnsFromWhereItIs)
+TEST(PointerSteering, SensitivityAndInvertedPitchScaleTheTurn)
 {
     const Layout layout = Layout::fit(800, 600);
     PointerSteering steering;
-    steering.follow(450, 200, layout);
-    PointerSteering::Move move = steering.move(455, 200, layout);
-    EXPECT_EQ(move.turn.a, -5 * TURN_STEPS) << "only the move since, not the way from the centre";
+    steering.sensitivity = 1.5f;
+    steering.invertPitch = true;
+    PointerSteering::Move move = steering.move(310, 290, layout);
+    EXPECT_EQ(move.turn.a, -15 * TURN_STEPS);
+    EXPECT_EQ(move.turn.b, -15 * TURN_STEPS) << "up lowers the nose";
+    steering.sensitivity = 0.3f;
+    move = steering.move(311, 290, layout);
+    EXPECT_EQ(move.turn.a, -19) << "a fraction of a unit, rounded to a step";
+}
+
+// A free pointer (a paused game in a window) still steers but is never
+// warped back, even past the limits; once it has left the window, where it
+// comes back turns nothing.
+TEST(PointerSteering, AFreePointerSteersButIsNeverWarped)
+{
+    const Layout layout = Layout::fit(800, 600);
+    PointerSteering steering;
+    struct Step {
+        int x, y;
+        int yaw, pitch;   // turn units
+    } steps[] = {{320, 300, -20, 0}, {20, 590, 300, -290}, {790, 10, -770, 580}, {-50, 700, 840, -690}};
+    for (const Step& s : steps) {
+        PointerSteering::Move move = steering.move(s.x, s.y, layout, false);
+        EXPECT_EQ(move.turn.a, s.yaw * TURN_STEPS) << s.x << "," << s.y;
+        EXPECT_EQ(move.turn.b, s.pitch * TURN_STEPS) << s.x << "," << s.y;
+        EXPECT_FALSE(move.warp);
+        EXPECT_EQ(move.planX, s.x);
+        EXPECT_EQ(move.planY, s.y);
+    }
+    steering.lose();
+    PointerSteering::Move move = steering.move(400, 200, layout, false);
+    EXPECT_EQ(move.turn.a, 0) << "back in the window, somewhere else";
     EXPECT_EQ(move.turn.b, 0);
+    move = steering.move(410, 200, layout, false);
+    EXPECT_EQ(move.turn.a, -10 * TURN_STEPS) << "and steering again from there";
 }
