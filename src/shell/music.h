@@ -18,8 +18,8 @@ struct ScoreLayers {
 // Distances (world units) at which a hunting alien raises the layers: the
 // danger is full within the first and gone beyond the second; the tension
 // likewise with the last two.
-constexpr float DANGER_NEAR = 40.0f, DANGER_FAR = 80.0f;
-constexpr float TENSION_NEAR = 150.0f, TENSION_FAR = 250.0f;
+constexpr float DANGER_NEAR = 30.0f, DANGER_FAR = 60.0f;
+constexpr float TENSION_NEAR = 90.0f, TENSION_FAR = 160.0f;
 // A hull below these raises the tension, then the danger.
 constexpr float HULL_WORRYING = 0.6f, HULL_CRITICAL = 0.3f;
 // After a planet bursts, the danger holds this long (seconds).

@@ -98,13 +98,13 @@ wait_until() {
 
 # --- the game ---------------------------------------------------------------
 
-# Copies the game, its pictures and sounds into a private folder (the game may write
+# Copies the game, its pictures, sounds and music into a private folder (the game may write
 # files into its working directory); an optional function name is run there
 # before the start (to remove a picture, say).
 start_game() {
   mkdir -p "$E2E_GAME"
   cp "$E2E_BUILD/quox" "$E2E_GAME/"
-  cp -r "$E2E_BUILD/ppm" "$E2E_BUILD/instrux" "$E2E_BUILD/sounds" "$E2E_GAME/"
+  cp -r "$E2E_BUILD/ppm" "$E2E_BUILD/instrux" "$E2E_BUILD/sounds" "$E2E_BUILD/music" "$E2E_GAME/"
   # Voxel-map caches a game left in the build folder spare the scans.
   cp "$E2E_BUILD"/*.voxels "$E2E_GAME/" 2>/dev/null
   if [ $# -gt 0 ]; then (cd "$E2E_GAME" && "$@"); fi

@@ -41,6 +41,12 @@ same_sounds() {
     (cd "$E2E_BUILD" && for f in $built; do cmp -s "$f" "$prefix/share/quox/$f" || exit 1; done)
 }
 check "every sound of the build, byte for byte, under share/quox" same_sounds
+same_music() {
+  local built; built=$(cd "$E2E_BUILD" && find music -name '*.ogg' | sort)
+  [ "$(printf '%s\n' "$built" | wc -l)" -eq 3 ] && [ "$built" = "$(cd "$prefix/share/quox" && find music -type f | sort)" ] &&
+    (cd "$E2E_BUILD" && for f in $built; do cmp -s "$f" "$prefix/share/quox/$f" || exit 1; done)
+}
+check "every piece of music of the build, byte for byte, under share/quox" same_music
 
 desktop="$prefix/share/applications/quox.desktop"
 desktop_valid() { [ -z "$(desktop-file-validate "$desktop" 2>&1)" ]; }
@@ -141,6 +147,8 @@ check "the six pictures come from the share folder" \
   wait_for_line "^bitmap $prefix_re/share/quox/ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully$" 20
 check "the effects come from the share folder" \
   wait_for_line "^17 sounds loaded from $prefix_re/share/quox/sounds\$" 20
+check "the music is found in the share folder (no line about it)" eval \
+  '! grep -q "music" "$E2E_LOG"'
 check "exactly six bitmap lines, all from the share folder" eval \
   '[ "$(count_lines "^bitmap $prefix_re/share/quox/.* loaded successfully$")" -eq 6 ] &&
    [ "$(count_lines "^bitmap ")" -eq 6 ]'

@@ -46,6 +46,9 @@ loud() { [ "$1" != none ] && greater "$1" 0.02; }
 silent() { [ "$1" != none ] && not greater "$1" 0.00001; }
 
 # ------------------------------------------------------------ sound, pause, 'm'
+# The effects alone: the music, which goes on lower through a pause, has a
+# test of its own (test_music.sh).
+E2E_GAME_OPTIONS="--music-volume 0"
 start_game
 check "the effects load, one line" wait_for_line '^17 sounds loaded from sounds$'
 check "no 'no sound' line" eval '[ "$(count_lines "^no sound")" -eq 0 ]'

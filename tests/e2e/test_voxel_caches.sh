@@ -55,7 +55,7 @@ for shape in $ALWAYS; do
 done
 check "second: nothing is scanned" [ "$(grep -c 'scanning' "$E2E_DIR/second.log")" = 0 ]
 check "second: nothing is written" [ "$(grep -c '^writing voxel map' "$E2E_DIR/second.log")" = 0 ]
-check "second: the files keep their bytes" diff -rq "$E2E_DIR/written" "$GAME" -x ppm -x instrux -x sounds -x quox
+check "second: the files keep their bytes" diff -rq "$E2E_DIR/written" "$GAME" -x ppm -x instrux -x sounds -x music -x quox
 
 # 3. A truncated cache is reported, scanned again and written whole.
 truncate_sign() { first_caches; head -c 1000 "$E2E_DIR/written/Sign.voxels" >Sign.voxels; }

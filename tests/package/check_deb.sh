@@ -34,7 +34,7 @@ check "depends on libsndfile" depends_on 'libsndfile1'
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 holds() { grep -qx "./usr/$1" "$work/contents"; }
 for f in games/quox share/applications/quox.desktop share/quox/instrux/title.ppm share/quox/ppm/gameover.ppm \
-         share/quox/ppm/earth.ppm share/quox/sounds/bolt.flac share/quox/sounds/engine.flac share/man/man6/quox.6.gz share/doc/quox/copyright share/doc/quox/changelog.gz \
+         share/quox/ppm/earth.ppm share/quox/sounds/bolt.flac share/quox/sounds/engine.flac share/quox/music/title.ogg share/quox/music/score.ogg share/quox/music/game_over.ogg share/man/man6/quox.6.gz share/doc/quox/copyright share/doc/quox/changelog.gz \
          share/metainfo/io.github.quox.metainfo.xml; do
   check "holds /usr/$f" holds "$f"
 done

@@ -25,7 +25,7 @@ public:
             std::exit(2);
         }
         path = pattern;
-        for (const char* pictures : {"ppm", "instrux", "sounds"})
+        for (const char* pictures : {"ppm", "instrux", "sounds", "music"})
             if (std::filesystem::exists(home / pictures))
                 std::filesystem::create_directory_symlink(home / pictures, path / pictures);
         std::filesystem::current_path(path);

@@ -160,3 +160,45 @@ TEST(CommandLine, MuteStartsTheRunSilentAndHelpTellsOfIt)
     EXPECT_NE(help.find("  m              sound off / on, effects and music\n"), std::string::npos) << help;
     EXPECT_NE(help.find("sounds/*.flac and music/*.ogg in the working directory\n"), std::string::npos) << help;
 }
+
+// --music-volume takes a whole number from 0 to 100; anything else stops
+// the start with one line. Help tells of it.
+TEST(CommandLine, MusicVolumeIsAWholeNumberUpToAHundred)
+{
+    struct Case {
+        std::vector<const char*> args;
+        StartAction action;
+        std::optional<int> volume;
+        std::string complaint;
+    };
+    const Case cases[] = {
+        {{}, StartAction::PLAY, std::nullopt, ""},
+        {{"--music-volume", "0"}, StartAction::PLAY, 0, ""},
+        {{"--music-volume", "100"}, StartAction::PLAY, 100, ""},
+        {{"--mute", "--music-volume", "35"}, StartAction::PLAY, 35, ""},
+        {{"--music-volume", "007"}, StartAction::PLAY, 7, ""},
+        {{"--music-volume"}, StartAction::BAD_ARGUMENTS, std::nullopt, "quox: option '--music-volume' needs a value"},
+        {{"--music-volume", "101"}, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '101' is not a music volume (a whole number from 0 to 100)"},
+        {{"--music-volume", "-1"}, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '-1' is not a music volume (a whole number from 0 to 100)"},
+        {{"--music-volume", "50%"}, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '50%' is not a music volume (a whole number from 0 to 100)"},
+        {{"--music-volume", ""}, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '' is not a music volume (a whole number from 0 to 100)"},
+        {{"--music-volume", "0100"}, StartAction::BAD_ARGUMENTS, std::nullopt,
+         "quox: '0100' is not a music volume (a whole number from 0 to 100)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        StartRequest request = read(c.args);
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_EQ(request.complaint, c.complaint);
+        if (c.action == StartAction::PLAY) {
+            EXPECT_EQ(request.musicVolume, c.volume);
+        }
+    }
+    const std::string help = usageText({});
+    EXPECT_NE(help.find("  --music-volume N  "), std::string::npos) << help;
+    EXPECT_NE(help.find("music/*.ogg in the working directory\n"), std::string::npos) << help;
+}

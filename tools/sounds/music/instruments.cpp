@@ -173,7 +173,7 @@ Signal hat(std::uint32_t seed, float seconds)
     synth::Filter filter;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = timeOf(int(i));
-        s[i] = filter.run(noise.white(), 7500.0f, 0.7f).high * synth::decay(t, seconds);
+        s[i] = filter.run(noise.white(), 6500.0f, 1.5f).band * synth::decay(t, seconds);
     }
     synth::fadeEnds(s, 0.001f, 0.01f);
     return s;

@@ -11,8 +11,12 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "score.h"
 
@@ -21,6 +25,58 @@ namespace {
 // Vorbis takes its input in modest blocks: libvorbis runs out of stack on
 // a whole piece given at once.
 constexpr sf_count_t BLOCK = 4096;
+
+// libsndfile gives each Ogg stream a random serial number. The build
+// makes the same bytes every time, so every page's serial is set to one of
+// our own and the page's checksum made again.
+constexpr std::uint32_t SERIAL = 0x51756f78;
+
+std::uint32_t oggChecksum(const unsigned char* data, std::size_t n)
+{
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= std::uint32_t(data[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+bool setSerial(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::size_t at = 0;
+    while (at + 27 <= bytes.size()) {
+        unsigned char* page = &bytes[at];
+        if (page[0] != 'O' || page[1] != 'g' || page[2] != 'g' || page[3] != 'S')
+            return false;
+        const std::size_t segments = page[26];
+        if (at + 27 + segments > bytes.size())
+            return false;
+        std::size_t length = 27 + segments;
+        for (std::size_t k = 0; k < segments; ++k)
+            length += page[27 + k];
+        if (at + length > bytes.size())
+            return false;
+        for (int k = 0; k < 4; ++k) {
+            page[14 + k] = (unsigned char)(SERIAL >> (8 * k));
+            page[22 + k] = 0;
+        }
+        const std::uint32_t crc = oggChecksum(page, length);
+        for (int k = 0; k < 4; ++k)
+            page[22 + k] = (unsigned char)(crc >> (8 * k));
+        at += length;
+    }
+    if (at != bytes.size())
+        return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
 
 // Written under a temporary name in the same folder and renamed, so a build
 // stopped half-way never leaves a truncated piece behind.
@@ -52,6 +108,7 @@ bool writeOgg(const std::string& path, const music::Piece& piece, double quality
         ok = sf_writef_float(file, block.data(), n) == n;
     }
     ok = sf_close(file) == 0 && ok;
+    ok = ok && setSerial(temporary);
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "quoxmusic: cannot write %s\n", path.c_str());
         std::remove(temporary.c_str());

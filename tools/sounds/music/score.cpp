@@ -220,11 +220,13 @@ double rmsOf(const std::vector<const Signal*>& mix)
     return n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
-// One gain for the whole piece: the full mix at the target loudness, unless
-// that would take a peak above the limit.
-void level(Piece& p, const Signal& fullLeft, const Signal& fullRight)
+// One gain for the whole piece: the mix as mostly heard at the target
+// loudness, unless that would take a peak of the loudest mix above the
+// limit.
+void level(Piece& p, const Signal& usualLeft, const Signal& usualRight, const Signal& fullLeft,
+           const Signal& fullRight)
 {
-    const double rms = rmsOf({&fullLeft, &fullRight});
+    const double rms = rmsOf({&usualLeft, &usualRight});
     float largest = 0.0f;
     for (const Signal* s : {&fullLeft, &fullRight})
         for (float x : *s)
@@ -242,7 +244,7 @@ Piece stereo(const Track& t)
 {
     Piece p;
     p.channels = {t.left, t.right};
-    level(p, t.left, t.right);
+    level(p, t.left, t.right, t.left, t.right);
     return p;
 }
 
@@ -281,21 +283,28 @@ Piece playScore()
     // The tune comes in after the first section and stays.
     addMelody(bed, form, 8, form.chords.size(), 0.3f, 0);
 
-    addBass(tension, form, 0.5f, 0.5f);
-    addHats(tension, form, 0.22f);
+    addBass(tension, form, 0.8f, 0.5f);
+    addHats(tension, form, 0.3f);
 
-    addDrums(danger, form, 0.55f);
-    addOstinato(danger, form, 0.16f);
+    addDrums(danger, form, 1.0f);
+    addOstinato(danger, form, 0.3f);
 
     Piece p;
     // The mono layers: the two sides of each track are alike (no pan).
     p.channels = {bed.left, bed.right, tension.left, danger.left};
-    Signal fullLeft = bed.left, fullRight = bed.right;
-    for (std::size_t i = 0; i < fullLeft.size(); ++i) {
-        fullLeft[i] += tension.left[i] + danger.left[i];
-        fullRight[i] += tension.left[i] + danger.left[i];
+    // Levelled by the bed with the tension under it, the mix of most of a
+    // game; the danger on top may go louder, never past the peak limit.
+    Signal usualLeft = bed.left, usualRight = bed.right;
+    for (std::size_t i = 0; i < usualLeft.size(); ++i) {
+        usualLeft[i] += tension.left[i];
+        usualRight[i] += tension.left[i];
     }
-    level(p, fullLeft, fullRight);
+    Signal fullLeft = usualLeft, fullRight = usualRight;
+    for (std::size_t i = 0; i < fullLeft.size(); ++i) {
+        fullLeft[i] += danger.left[i];
+        fullRight[i] += danger.left[i];
+    }
+    level(p, usualLeft, usualRight, fullLeft, fullRight);
     return p;
 }
 

@@ -16,7 +16,7 @@ Piece gameOverSting();
 
 // The loudness every piece is levelled to (the RMS of its full mix, in dB
 // below full scale) and the highest peak any of them may reach.
-constexpr float TARGET_RMS_DB = -19.0f;
+constexpr float TARGET_RMS_DB = -21.0f;
 constexpr float PEAK_LIMIT = 0.8f;
 
 }  // namespace music
