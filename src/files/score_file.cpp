@@ -24,13 +24,16 @@ namespace {
 // The lock beside the table, tried without blocking until a deadline.
 class TableLock {
 public:
-    enum class State { HELD, BUSY, FAILED };
+    // ABSENT: no lock file, and none made; no game has written here yet.
+    enum class State { HELD, BUSY, FAILED, ABSENT };
 
-    TableLock(const std::string& path, int waitMs)
+    TableLock(const std::string& path, int waitMs, bool make)
     {
         // Never through a link, never blocking on a pipe planted there.
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        fd = open(path.c_str(), O_RDWR | (make ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
+            if (!make && errno == ENOENT)
+                state = State::ABSENT;
             problem = std::strerror(errno);
             return;
         }
@@ -187,7 +190,6 @@ ScoreFile::AsideNames ScoreFile::asideNames(const std::string& stamp) const
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return names;
-    std::vector<std::pair<std::string, long>> found;
     while (dirent* entry = readdir(dir)) {
         std::string itsStamp;
         long number = 0;
@@ -246,8 +248,9 @@ const ScoreTable& ScoreFile::load()
 {
     ScoreTable table;
     {
-        // No folder yet means no table yet: nothing to lock, nothing made.
-        TableLock lock(lockPath(), lockWaitMs);
+        // Reading makes nothing: no lock file yet means that no game has
+        // written a table here (under the lock) that could be taken from us.
+        TableLock lock(lockPath(), lockWaitMs, false);
         if (lock.state == TableLock::State::BUSY) {
             sayOnce(busySaid, "best scores: " + lockPath() +
                                   " is held by another program; this run's games are kept in memory");
@@ -275,7 +278,7 @@ int ScoreFile::record(const ScoreEntry& played)
 
     ScoreTable table;
     {
-        TableLock lock(lockPath(), lockWaitMs);
+        TableLock lock(lockPath(), lockWaitMs, true);
         if (lock.state == TableLock::State::BUSY) {
             sayOnce(busySaid, "best scores: " + lockPath() +
                                   " is held by another program; this run's games are kept in memory");

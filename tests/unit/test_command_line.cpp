@@ -157,8 +157,8 @@ TEST(CommandLine, MuteStartsTheRunSilentAndHelpTellsOfIt)
     EXPECT_TRUE(request.muted);
     const std::string help = usageText({});
     EXPECT_NE(help.find("  --mute "), std::string::npos) << help;
-    EXPECT_NE(help.find("  m              sound off / on, effects and music\n"), std::string::npos) << help;
-    EXPECT_NE(help.find("sounds/*.flac and music/*.ogg in the working directory\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  m              sound off / on\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("sounds/*.flac in the working directory\n"), std::string::npos) << help;
 }
 
 // --music-volume takes a whole number from 0 to 100; anything else stops

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/text.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,19 +50,6 @@ std::vector<int> scoresOf(const ScoreTable& table)
 std::string header()
 {
     return "quox-scores 1\n";
-}
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // The entries of a folder whose names start with `prefix`, sorted.
@@ -277,6 +266,7 @@ TEST_F(ScoreFileInAFolder, AGameOutOfTheTableIsNotWrittenIn)
     writeAll(path, formatScores(full));
     ScoreFile scores = file(path);
     scores.load();
+    EXPECT_FALSE(fs::exists(path + ".lock")) << "reading makes nothing";
     EXPECT_EQ(scores.record(game(100, MAY_1 + 1)), -1);
     EXPECT_EQ(readAll(path), formatScores(full));
     EXPECT_EQ(scores.record(game(150)), 9);
