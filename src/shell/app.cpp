@@ -99,6 +99,7 @@ int runQuox(int argc, char** argv)
     startQuox(argc, argv, settings.fullScreen, request.sizeGiven);
     openSound(!settings.sound);
     openMusic(settings.musicVolume);
+    openGamepads();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();
@@ -117,6 +118,7 @@ void quit()
     keepSettings();
     releaseSettings();
     closeSound();
+    gamepads().close();
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();

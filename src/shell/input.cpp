@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "shell/pacing.h"
+#include "shell/player_events.h"
 #include "files/score_file.h"
 #include "geometry/selection.h"
 #include "shell/seed.h"
@@ -24,6 +25,8 @@
 #include <GL/freeglut.h>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +44,9 @@ constexpr int MAIN_VIEW_WIDTH = 600;
 CommandStream waitingCommands;
 TickCommands tickInput;   // reused from tick to tick
 PointerSteering steering;
+Gamepads pads;
+std::vector<Command> padCommands;            // reused from poll to poll
+std::vector<Gamepads::Plug> padPlugs;
 bool captured = false;    // as the last tick left the pointer
 
 void warpToCentre()
@@ -167,10 +173,21 @@ void selectWeapon(int chosen)
     playShellSound(Effect::SELECT);
 }
 
+// The weapons in the order of their keys, 1, 2, 3.
+int cycledWeapon(int current, int step)
+{
+    static const int order[] = {PARTICLE_BEAM, TRACTOR_BEAM, PHOTON_TORPEDO};
+    int at = 0;
+    while (at < 3 && order[at] != current)
+        ++at;
+    at = at == 3 ? 0 : at;
+    return order[((at + (step < 0 ? -1 : 1)) % 3 + 3) % 3];
+}
+
 // One command of a running game, in play, paused or on the help pages.
 void playCommand(const Command& command)
 {
-    if (helpShown && isPress(command.type)) {
+    if (helpShown && isPress(command)) {
         helpPress(command.type == CommandType::QUIT);
         return;
     }
@@ -182,8 +199,13 @@ void playCommand(const Command& command)
     case CommandType::QUIT:
         quit();
     case CommandType::PAUSE:
+        if (command.a == 1 && paused)
+            break;
         paused = !paused;
         showMessage(paused ? "game paused... <space> to resume" : "game unpaused");
+        break;
+    case CommandType::CYCLE_WEAPON:
+        selectWeapon(cycledWeapon(weapon, command.a));
         break;
     case CommandType::DELAY:
         changeDelay(command.a);
@@ -260,8 +282,6 @@ void gameOverBegins()
 void serveAim(const Aim& aim)
 {
     if (aim.held()) {
-        if (captured)
-            warpToCentre();
         if (aim.x <= MAIN_VIEW_WIDTH) {
             if (aim.fire && weapon == PARTICLE_BEAM) {
                 fireParticleBeam();
@@ -354,7 +374,7 @@ void queueCommand(const Command& given)
         command = Command{CommandType::OPTIONS, 0, 0};
     }
     if (!gameRunning || gameOver) {
-        if (isPress(command.type))
+        if (isPress(command))
             titleCommand(command);
     } else {
         waitingCommands.push(command);
@@ -397,8 +417,68 @@ const TickCommands& lastTickInput()
 
 void tick()
 {
-    waitingCommands.take(pointerAim(), tickInput);
+    // On the options page the pad's sticks and held buttons are not the
+    // ship's, as the mouse is not.
+    if (gameRunning && !gameOver && !optionsShown()) {
+        padCommands.clear();
+        pads.tickCommands(padCommands);
+        for (const Command& command : padCommands)
+            waitingCommands.push(command);
+    }
+    // A held mouse button aims at the pointer; else a held pad button at
+    // the middle.
+    Aim aim = pointerAim();
+    const bool mouseAims = aim.held();
+    if (!mouseAims && !optionsShown())
+        aim = pads.aim();
+    waitingCommands.take(aim, tickInput);
     runTick(tickInput);
+    // Held mouse buttons aim at the crosshair: the pointer goes back to the
+    // middle on every tick they are held, paused or not.
+    if (mouseAims && !gameOver)
+        warpToCentre();
+}
+
+Gamepads& gamepads()
+{
+    return pads;
+}
+
+bool openGamepads()
+{
+    return pads.open();
+}
+
+void setGamepadDeadZone(float share)
+{
+    pads.deadZone = std::clamp(share, 0.0f, 0.95f);
+}
+
+void pollGamepads()
+{
+    if (!pads.isOpen())
+        return;
+    padCommands.clear();
+    padPlugs.clear();
+    const bool inGame = gameRunning && !gameOver;
+    pads.onMenu = optionsShown();
+    pads.invertPitch = currentSettings().invertVertical;
+    pads.poll(inGame, padCommands, padPlugs);
+    for (const Gamepads::Plug& plug : padPlugs) {
+        if (plug.connected) {
+            std::printf("gamepad: %s\n", plug.name.c_str());
+        } else if (inGame && !paused) {
+            std::printf("gamepad: %s unplugged, game paused\n", plug.name.c_str());
+            Command pause;
+            pause.type = CommandType::PAUSE;
+            pause.a = 1;
+            queueCommand(pause);
+        } else {
+            std::printf("gamepad: %s unplugged\n", plug.name.c_str());
+        }
+    }
+    for (const Command& command : padCommands)
+        queueCommand(command);
 }
 
 void newGame(int variant)
@@ -414,7 +494,7 @@ void newGame(int variant)
     unsigned seed = nextGameSeed();
     std::printf("seed %u\n", seed);
     world = new World(true, variant, ship, seed);
-    world->events = soundEvents();
+    world->events = playerEvents();
     mouse = new MouseState();
     waitingCommands.clear();
     radar = new Radar(world);
@@ -455,6 +535,7 @@ void releaseGame()
 
 void idle()
 {
+    pollGamepads();
     Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
     if (pace.tick)
         tick();

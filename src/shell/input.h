@@ -1,5 +1,6 @@
 #pragma once
 #include "input/command.h"
+#include "input/gamepad.h"
 #include "input/mouse.h"
 
 // Game flow and input: the GLUT idle, keyboard and mouse callbacks, the start
@@ -29,6 +30,15 @@ void runTick(const TickCommands& input);
 bool pointerCaptured();
 // The mouse's translator, for its sensitivity and inverted pitch.
 PointerSteering& pointerSteering();
+
+// The pads: opened by the game proper (a test may open them too); polled
+// from the idle loop. "gamepad: <name>" is printed for a pad plugged in, and
+// a pad pulled out of a running game pauses it, with a line.
+Gamepads& gamepads();
+bool openGamepads();
+void pollGamepads();
+// The left stick's dead zone, a share of a full deflection (0 to 0.95).
+void setGamepadDeadZone(float share);
 
 // What the mouse's buttons and pointer aim at now.
 Aim pointerAim();

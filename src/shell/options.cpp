@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "audio/music.h"
 #include "shell/globals.h"
+#include "shell/input.h"
 #include "shell/music.h"
 #include "shell/sound.h"
 
@@ -53,9 +54,11 @@ void apply(Option option)
     case Option::MUSIC_VOLUME:
         setMusicVolume(running.musicVolume);
         break;
+    case Option::DEAD_ZONE:
+        setGamepadDeadZone(float(running.deadZone) / 100.0f);
+        break;
     case Option::MOUSE_SENSITIVITY:
     case Option::INVERT_VERTICAL:
-    case Option::DEAD_ZONE:
         // Read where they are used, as they are used.
         break;
     }
@@ -88,6 +91,7 @@ const Settings& startSettings(const std::string& path, bool fullScreenDefault, b
         running.musicVolume = *musicVolume;
     unsaved = false;
     gameAudio().setEffectsVolume(float(running.effectsVolume) / 100.0f);
+    setGamepadDeadZone(float(running.deadZone) / 100.0f);
     return running;
 }
 

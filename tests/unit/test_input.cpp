@@ -4,10 +4,15 @@
 
 #include <GL/freeglut.h>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "input/command.h"
+#include "input/gamepad.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/viewport.h"
@@ -60,7 +65,7 @@ TEST(Keyboard, EveryBoundKeyGivesItsCommand)
         Command got = keyCommand(c.key);
         EXPECT_EQ(int(got.type), int(c.expected.type)) << "key " << int(c.key);
         EXPECT_EQ(got, c.expected) << "key " << int(c.key);
-        EXPECT_TRUE(isPress(got.type));
+        EXPECT_TRUE(isPress(got));
     }
 }
 
@@ -245,4 +250,88 @@ TEST(PointerSteering, AFreePointerSteersButIsNeverWarped)
     EXPECT_EQ(move.turn.b, 0);
     move = steering.move(410, 200, layout, false);
     EXPECT_EQ(move.turn.a, -10 * TURN_STEPS) << "and steering again from there";
+}
+
+// The left stick: still inside the dead zone, then the rest of the way
+// squared, a full deflection turning STICK_FULL_TURN units a tick, up
+// raising the nose.
+TEST(Gamepad, TheStickHasADeadZoneAndAResponseCurve)
+{
+    struct Case {
+        const char* name;
+        std::int16_t x, y;
+        float deadZone;
+        bool invert;
+        int yaw, pitch;   // turn steps
+    } cases[] = {
+        {"at rest", 0, 0, 0.15f, false, 0, 0},
+        {"inside the dead zone", 4000, -2000, 0.15f, false, 0, 0},
+        {"full right", 32767, 0, 0.15f, false, -STICK_FULL_TURN * TURN_STEPS, 0},
+        {"full left, past the end", -32768, 0, 0.15f, false, STICK_FULL_TURN * TURN_STEPS, 0},
+        {"full up raises the nose", 0, -32767, 0.15f, false, 0, STICK_FULL_TURN * TURN_STEPS},
+        {"inverted", 0, -32767, 0.15f, true, 0, -STICK_FULL_TURN * TURN_STEPS},
+        // Half way past a dead zone of 0.2: a quarter of the full turn.
+        {"half way, squared", 19661, 0, 0.2f, false, -STICK_FULL_TURN * TURN_STEPS / 4, 0},
+        {"no dead zone: a slight touch turns", 1000, 0, 0.0f, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command turn = stickTurn(c.x, c.y, c.deadZone, c.invert);
+        EXPECT_EQ(turn.type, CommandType::TURN);
+        EXPECT_NEAR(turn.a, c.yaw, 1);
+        EXPECT_NEAR(turn.b, c.pitch, 1);
+    }
+    // A diagonal turns as far as the same deflection straight ahead.
+    Command diagonal = stickTurn(23170, 23170, 0.15f, false);
+    EXPECT_NEAR(std::hypot(diagonal.a, diagonal.b), STICK_FULL_TURN * TURN_STEPS, 2);
+}
+
+TEST(Gamepad, ButtonsMeanOneThingInPlayAndAnotherOnTheTitlePages)
+{
+    struct Case {
+        int button;
+        Command inGame, onTitle;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, command(CommandType::PAGE), command(CommandType::START_GAME, 0)},
+        {SDL_CONTROLLER_BUTTON_B, command(CommandType::PAGE), command(CommandType::PAGE)},
+        {SDL_CONTROLLER_BUTTON_X, command(CommandType::CYCLE_WEAPON, -1), command(CommandType::OPTIONS)},
+        {SDL_CONTROLLER_BUTTON_Y, command(CommandType::CYCLE_WEAPON, 1), command(CommandType::START_GAME, 1)},
+        {SDL_CONTROLLER_BUTTON_START, command(CommandType::PAUSE), command(CommandType::PAGE)},
+        {SDL_CONTROLLER_BUTTON_BACK, command(CommandType::HELP), command(CommandType::QUIT)},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, command(CommandType::CYCLE_TARGET), command(CommandType::PAGE)},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, command(CommandType::CYCLE_TARGET), command(CommandType::PAGE)},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, command(CommandType::PAGE), command(CommandType::PAGE)},
+    };
+    for (const Case& c : cases) {
+        std::vector<Command> play = padButtonCommands(c.button, true);
+        std::vector<Command> title = padButtonCommands(c.button, false);
+        ASSERT_EQ(play.size(), 1u) << c.button;
+        ASSERT_EQ(title.size(), 1u) << c.button;
+        EXPECT_EQ(play[0], c.inGame) << c.button;
+        EXPECT_EQ(title[0], c.onTitle) << c.button;
+        EXPECT_TRUE(isPress(play[0]));
+    }
+    EXPECT_TRUE(padButtonCommands(SDL_CONTROLLER_BUTTON_GUIDE, true).empty()) << "the pad's own button is the system's";
+}
+
+TEST(Gamepad, OnTheOptionsPageTheDpadChoosesAndChanges)
+{
+    struct Case {
+        int button;
+        MenuMove move;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, MenuMove::UP},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, MenuMove::DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, MenuMove::LESS},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, MenuMove::MORE},
+        {SDL_CONTROLLER_BUTTON_A, MenuMove::FLIP},          {SDL_CONTROLLER_BUTTON_B, MenuMove::CLOSE},
+        {SDL_CONTROLLER_BUTTON_BACK, MenuMove::CLOSE},      {SDL_CONTROLLER_BUTTON_START, MenuMove::CLOSE},
+    };
+    for (const Case& c : cases) {
+        std::vector<Command> got = padMenuCommands(c.button);
+        ASSERT_EQ(got.size(), 1u) << c.button;
+        EXPECT_EQ(got[0], command(CommandType::MENU, int(c.move))) << c.button;
+    }
+    // The others do nothing there: no weapon, no game, no page.
+    for (int button : {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                       SDL_CONTROLLER_BUTTON_GUIDE})
+        EXPECT_TRUE(padMenuCommands(button).empty()) << button;
 }
