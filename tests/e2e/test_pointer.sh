@@ -51,6 +51,8 @@ xdotool key Escape
 check "closing the help captures it again" wait_until 20 pointer_near 300 300
 press Escape
 check "Escape ends the game" exits_with 0
+no_pad_talk() { ! grep -qi 'gamepad\|joystick\|SDL' "$E2E_LOG" "$E2E_ERR"; }
+check "with no pad the game says nothing about pads" no_pad_talk
 
 # Full screen (the whole 1024 x 768 screen, the layout at 1.28 times from the
 # corner): paused, the pointer is still kept in the main view.
