@@ -404,7 +404,7 @@ int Audio::start(Effect e, const float* where, bool here, float pitch, float gai
     alSourcefv(v.source, AL_POSITION, v.position);
     alSourcef(v.source, AL_REFERENCE_DISTANCE, near);
     alSourcef(v.source, AL_PITCH, pitch);
-    alSourcef(v.source, AL_GAIN, gain);
+    alSourcef(v.source, AL_GAIN, gain * effectsVolume);
     alSourcePlay(v.source);
     return i;
 }
@@ -442,7 +442,7 @@ void Audio::setLoop(Loop loop, bool on, const Vector& where, bool here, float pi
     alSourcefv(v.source, AL_POSITION, here ? origin : where.data());
     alSourcef(v.source, AL_REFERENCE_DISTANCE, NEAR);
     alSourcef(v.source, AL_PITCH, pitch);
-    alSourcef(v.source, AL_GAIN, gain);
+    alSourcef(v.source, AL_GAIN, gain * effectsVolume);
     if (!loopOn[loop]) {
         v.effect = effect;
         alSourcei(v.source, AL_BUFFER, ALint(buffers[int(effect)]));
@@ -506,6 +506,16 @@ void Audio::setMuted(bool mute)
     muted = mute;
     if (context)
         alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
+void Audio::setEffectsVolume(float volume)
+{
+    effectsVolume = std::fmin(std::fmax(volume, 0.0f), 1.0f);
+    if (!context)
+        return;
+    // The voices sounding now follow at once; the loops with the next frame.
+    for (const Voice& v : voices)
+        alSourcef(v.source, AL_GAIN, v.gain * effectsVolume);
 }
 
 void Audio::setPaused(bool pause)

@@ -70,6 +70,10 @@ public:
 
     void setMuted(bool muted);
     bool isMuted() const { return muted; }
+    // The player's level for every effect and loop, 0 to 1, over the levels
+    // the game plays them at.
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const { return effectsVolume; }
     // Pausing holds every voice where it is; resuming goes on from there.
     void setPaused(bool paused);
     bool isPaused() const { return paused; }
@@ -130,6 +134,7 @@ private:
     float listener[3] = {0, 0, 0};
     bool muted = false;
     bool paused = false;
+    float effectsVolume = 1.0f;
     bool canCheckConnection = false;
     std::uint32_t starts = 0;
     std::uint32_t lastCheck = 0;

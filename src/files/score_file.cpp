@@ -1,6 +1,7 @@
 #include "files/score_file.h"
 
 #include "files/atomic_file.h"
+#include "files/small_file.h"
 #include "platform/data_paths.h"
 
 #include <dirent.h>
@@ -76,43 +77,6 @@ private:
     int fd = -1;
 };
 
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
-// Renames without ever replacing what is at `to`; 0 or the error.
-int renameNoReplace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without it: a second name for a plain file fails on a
-    // name taken; anything else is looked at first.
-    struct stat info;
-    if (lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        if (link(from.c_str(), to.c_str()) != 0)
-            return errno;
-        unlink(from.c_str());
-        return 0;
-    }
-    if (exists(to))
-        return EEXIST;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-std::string stampNow()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    char stamp[32] = "";
-    if (localtime_r(&now, &parts))
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-    return stamp;
-}
-
 // Where an aside name stands among the others: its stamp, then its number
 // ("scores.bad-20240501-140322-2" comes after "...-140322"). False for a
 // name not of that shape, which is never touched.
@@ -145,45 +109,17 @@ ScoreFile::ScoreFile(std::string path, Say say, int lockWaitMs)
 
 ScoreFile::Found ScoreFile::read(ScoreTable& table, std::string& problem) const
 {
-    // Not blocking: a pipe put in the table's place must not stop the game.
-    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // No table there, or not even its folder (a file in the way is
-        // for the writer to say).
-        if (errno == ENOENT || errno == ENOTDIR)
-            return Found::NONE;
-        problem = std::strerror(errno);
-        return Found::UNREADABLE;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
-        close(fd);
-        return Found::UNREADABLE;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(fd);
-        problem = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a plain file";
+    std::string text;
+    switch (readSmallFile(file, MAX_FILE, text, problem)) {
+    case SmallFileRead::NONE:
+        return Found::NONE;
+    case SmallFileRead::DAMAGED:
         return Found::DAMAGED;
+    case SmallFileRead::UNREADABLE:
+        return Found::UNREADABLE;
+    case SmallFileRead::TEXT:
+        break;
     }
-    // One byte more than a table may have is enough to know it is too long.
-    std::string text(MAX_FILE + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = ::read(fd, &text[got], text.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = std::strerror(errno);
-            close(fd);
-            return Found::UNREADABLE;
-        }
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-    }
-    close(fd);
-    text.resize(got);
     ScoreParse parse = parseScores(text);
     if (!parse.ok) {
         problem = parse.problem;
@@ -206,7 +142,7 @@ bool ScoreFile::setAside(const std::string& problem)
     // After the newest of this second, so that the order of the names stays
     // the order of the files even when older ones were removed; never over
     // a name taken meanwhile.
-    const std::string stamp = stampNow();
+    const std::string stamp = asideStamp();
     std::string aside;
     int error = EEXIST;
     for (long n = asideNames(stamp).newest + 1; error == EEXIST && n < 1000; ++n) {

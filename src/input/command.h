@@ -27,7 +27,14 @@ enum class CommandType : std::uint8_t {
     PAGE = 15,           // a key with no other meaning: turns a title or help page
     FULL_SCREEN = 16,    // between window and full screen; served at once, never by a tick
     CYCLE_WEAPON = 17,   // a: 1 the next weapon, -1 the previous one, in the order of the keys 1, 2, 3
+    OPTIONS = 18,        // open the options page (pausing a game), or close it
+    MENU = 19,           // a: a MenuMove on the options page; served at once, never by a tick
 };
+
+// Moves on a page of choices (the options page): choose the row above or
+// below, change the chosen one down or up, switch it, or leave the page.
+// Closing is served as OPTIONS, since it resumes a game.
+enum class MenuMove : std::int32_t { UP = 0, DOWN = 1, LESS = 2, MORE = 3, FLIP = 4, CLOSE = 5 };
 
 // The weapons, by the numbers the game has always given them.
 enum Weapon { PARTICLE_BEAM = 1, PHOTON_TORPEDO = 2, TRACTOR_BEAM = 3 };

@@ -81,6 +81,8 @@ std::vector<Command> padButtonCommands(int button, bool inGame)
             return {make(CommandType::START_GAME, 0)};
         case SDL_CONTROLLER_BUTTON_Y:
             return {make(CommandType::START_GAME, 1)};
+        case SDL_CONTROLLER_BUTTON_X:
+            return {make(CommandType::OPTIONS)};
         case SDL_CONTROLLER_BUTTON_BACK:
             return {make(CommandType::QUIT)};
         case SDL_CONTROLLER_BUTTON_GUIDE:
@@ -109,6 +111,29 @@ std::vector<Command> padButtonCommands(int button, bool inGame)
         // Held buttons (A, B, the shoulders) act on the ticks they are held;
         // their press alone turns a help page, as any key does.
         return {make(CommandType::PAGE)};
+    }
+}
+
+std::vector<Command> padMenuCommands(int button)
+{
+    auto menu = [](MenuMove move) { return std::vector<Command>{make(CommandType::MENU, int(move))}; };
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return menu(MenuMove::UP);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return menu(MenuMove::DOWN);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return menu(MenuMove::LESS);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return menu(MenuMove::MORE);
+    case SDL_CONTROLLER_BUTTON_A:
+        return menu(MenuMove::FLIP);
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+    case SDL_CONTROLLER_BUTTON_START:
+        return menu(MenuMove::CLOSE);
+    default:
+        return {};
     }
 }
 
@@ -175,7 +200,8 @@ void Gamepads::poll(bool inGame, std::vector<Command>& commands, std::vector<Plu
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-            for (const Command& command : padButtonCommands(event.cbutton.button, inGame))
+            for (const Command& command :
+                 onMenu ? padMenuCommands(event.cbutton.button) : padButtonCommands(event.cbutton.button, inGame))
                 commands.push_back(command);
             break;
         default:

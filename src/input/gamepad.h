@@ -21,8 +21,10 @@
 //   Start             pause / resume
 //   Back              instruction pages
 // On the help pages every button turns the page. On the title pages and at
-// game over: A starts an Earth game, Y a Jupiter game, Back quits, any other
-// button turns the page.
+// game over: A starts an Earth game, Y a Jupiter game, X opens the options,
+// Back quits, any other button turns the page. On the options page the d-pad
+// chooses (up, down) and changes (left, right), A switches, B, Back and
+// Start leave.
 
 // What a pad's stick, buttons and triggers are doing, in SDL's units
 // (axes -32768..32767, y down; triggers 0..32767).
@@ -46,6 +48,8 @@ Command stickTurn(std::int16_t x, std::int16_t y, float deadZone, bool invertPit
 // The commands a button press gives (SDL_GameControllerButton values);
 // inGame: a game is running and not over (else the title pages' meanings).
 std::vector<Command> padButtonCommands(int button, bool inGame);
+// The commands a button press gives on the options page.
+std::vector<Command> padMenuCommands(int button);
 
 class Gamepads {
 public:
@@ -80,6 +84,7 @@ public:
 
     float deadZone = DEFAULT_DEAD_ZONE;
     bool invertPitch = false;
+    bool onMenu = false;   // the options page is shown: the buttons are its own
 
 private:
     struct Pad {

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr unsigned char ESCAPE = 27;
+constexpr unsigned char ENTER = 13;
 constexpr int DELAY_STEP = 5;   // ms per '+' or '-'
 
 Command make(CommandType type, int a = 0)
@@ -13,6 +14,11 @@ Command make(CommandType type, int a = 0)
     command.type = type;
     command.a = a;
     return command;
+}
+
+Command menu(MenuMove move)
+{
+    return make(CommandType::MENU, int(move));
 }
 
 } // namespace
@@ -52,6 +58,8 @@ Command keyCommand(unsigned char key)
         return make(CommandType::HELP);
     case 't':
         return make(CommandType::CYCLE_TARGET);
+    case 'o':
+        return make(CommandType::OPTIONS);
     case 'e':
         return make(CommandType::START_GAME, 0);
     case 'j':
@@ -67,4 +75,48 @@ bool specialKeyCommand(int key, Command& command)
         return false;
     command = make(CommandType::FULL_SCREEN);
     return true;
+}
+
+Command menuKeyCommand(unsigned char key)
+{
+    switch (key) {
+    case ESCAPE:
+    case 'o':
+        return menu(MenuMove::CLOSE);
+    case 'w':
+        return menu(MenuMove::UP);
+    case 's':
+        return menu(MenuMove::DOWN);
+    case 'a':
+    case '-':
+        return menu(MenuMove::LESS);
+    case 'd':
+    case '+':
+        return menu(MenuMove::MORE);
+    case ENTER:
+    case ' ':
+        return menu(MenuMove::FLIP);
+    default:
+        return make(CommandType::PAGE);
+    }
+}
+
+bool menuSpecialKeyCommand(int key, Command& command)
+{
+    switch (key) {
+    case GLUT_KEY_UP:
+        command = menu(MenuMove::UP);
+        return true;
+    case GLUT_KEY_DOWN:
+        command = menu(MenuMove::DOWN);
+        return true;
+    case GLUT_KEY_LEFT:
+        command = menu(MenuMove::LESS);
+        return true;
+    case GLUT_KEY_RIGHT:
+        command = menu(MenuMove::MORE);
+        return true;
+    default:
+        return specialKeyCommand(key, command);
+    }
 }

@@ -9,3 +9,9 @@ Command keyCommand(unsigned char key);
 // GLUT's special keys: F11 switches full screen; false for the others,
 // which do nothing anywhere.
 bool specialKeyCommand(int key, Command& command);
+
+// The keys while the options page is shown: the arrows, or w / s and
+// a / d, choose and change, '+' and '-' change too, Enter and space switch,
+// 'o' and Escape leave. Other keys give PAGE, which does nothing there.
+Command menuKeyCommand(unsigned char key);
+bool menuSpecialKeyCommand(int key, Command& command);

@@ -44,7 +44,7 @@ DataPlaces localPlaces(const std::string& folder, bool startedThere)
 {
     DataPlaces places;
     if (!startedThere)
-        places.pictureDir = places.cacheDir = places.dataDir = folder;
+        places.pictureDir = places.cacheDir = places.dataDir = places.configDir = folder;
     return places;
 }
 
@@ -114,7 +114,8 @@ void makeFolders(const std::string& path)
 }
 
 DataPlaces chooseDataPlaces(bool picturesBesideProgram, bool startedThere, const std::string& program,
-                            const char* xdgCacheHome, const char* xdgDataHome, const char* home)
+                            const char* xdgCacheHome, const char* xdgDataHome, const char* home,
+                            const char* xdgConfigHome)
 {
     if (picturesBesideProgram && !program.empty())
         return localPlaces(parentOf(program).empty() ? "/" : parentOf(program), startedThere);
@@ -124,6 +125,7 @@ DataPlaces chooseDataPlaces(bool picturesBesideProgram, bool startedThere, const
                                         : parentOf(parentOf(program)) + "/share/quox";
     places.cacheDir = xdgFolder(xdgCacheHome, home, "/.cache");
     places.dataDir = xdgFolder(xdgDataHome, home, "/.local/share");
+    places.configDir = xdgFolder(xdgConfigHome, home, "/.config");
     return places;
 }
 
@@ -141,7 +143,8 @@ DataPlaces currentDataPlaces()
     const std::string folder = parentOf(program).empty() ? "/" : parentOf(program);
     const bool besideProgram = !program.empty() && holdsPictures(folder);
     return chooseDataPlaces(besideProgram, besideProgram && sameFolder(folder, "."), program,
-                            std::getenv("XDG_CACHE_HOME"), std::getenv("XDG_DATA_HOME"), homeFolder());
+                            std::getenv("XDG_CACHE_HOME"), std::getenv("XDG_DATA_HOME"), homeFolder(),
+                            std::getenv("XDG_CONFIG_HOME"));
 }
 
 std::string picturePath(const std::string& name)
@@ -169,5 +172,11 @@ std::string cachePath(const std::string& name)
 const std::string& scoresPath()
 {
     static const std::string path = join(currentDataPlaces().dataDir, "scores");
+    return path;
+}
+
+const std::string& settingsPath()
+{
+    static const std::string path = join(currentDataPlaces().configDir, "settings");
     return path;
 }

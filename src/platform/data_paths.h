@@ -21,6 +21,7 @@ struct DataPlaces {
     std::string pictureDir;  // empty: the working directory
     std::string cacheDir;    // empty: the working directory
     std::string dataDir;     // empty: the working directory
+    std::string configDir;   // the settings; empty: the working directory
 };
 
 // The choice itself, from the facts of one run, so tests can give any.
@@ -28,8 +29,10 @@ struct DataPlaces {
 // picturesBesideProgram says its folder holds instrux/ or ppm/, startedThere
 // that the working directory is that folder. xdgCacheHome, xdgDataHome and
 // home may be null; relative ones are ignored, as the XDG rules ask.
+// The settings go to xdgConfigHome/quox, or ~/.config/quox.
 DataPlaces chooseDataPlaces(bool picturesBesideProgram, bool startedThere, const std::string& programPath,
-                            const char* xdgCacheHome, const char* xdgDataHome, const char* home);
+                            const char* xdgCacheHome, const char* xdgDataHome, const char* home,
+                            const char* xdgConfigHome = nullptr);
 
 // The choice for this process: /proc/self/exe, the working directory (only
 // to know whether names may stay relative) and the environment, looked at
@@ -60,6 +63,10 @@ std::string cachePath(const std::string& name);
 // write the table it read. The folder is not made here; the writer makes it
 // when it first has something to keep.
 const std::string& scoresPath();
+
+// Full path of the player's settings, decided on the first call and kept
+// for the run, like the best scores'. The folder is made by the writer.
+const std::string& settingsPath();
 
 // Like mkdir -p, private to the user as the XDG rules ask. Failures show
 // later, when a file in it cannot be written.

@@ -111,6 +111,11 @@ void toggleFullScreen()
         glutFullScreen();
 }
 
+bool isFullScreen()
+{
+    return fullScreenNow;
+}
+
 void updatePointer(bool playing)
 {
     int cursor = glutGet(GLUT_FULL_SCREEN) && playing ? GLUT_CURSOR_NONE : GLUT_CURSOR_INHERIT;

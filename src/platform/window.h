@@ -29,6 +29,7 @@ void openWindow(bool fullScreen, bool sizeGiven);
 // Which of the two the window is in is freeglut's to say (GLUT_FULL_SCREEN),
 // so one press always asks for the other.
 void toggleFullScreen();
+bool isFullScreen();
 
 // The pointer is hidden in full screen while a game is played (the mouse
 // steers there, and the arrow would only be in the way) and shown otherwise.

@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/music.h"
+#include "shell/options.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
@@ -92,9 +93,12 @@ int runQuox(int argc, char** argv)
         break;
     }
     chooseSeed(request.seed);
-    startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
-    openSound(request.muted);
-    openMusic(request.musicVolume.value_or(Music::DEFAULT_VOLUME));
+    // The command line wins for this run; the file keeps what it had.
+    const Settings& settings =
+        startSettings(settingsPath(), fullScreen, request.muted, request.fullScreen, request.musicVolume);
+    startQuox(argc, argv, settings.fullScreen, request.sizeGiven);
+    openSound(!settings.sound);
+    openMusic(settings.musicVolume);
     openGamepads();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
@@ -111,6 +115,8 @@ void teardown()
 
 void quit()
 {
+    keepSettings();
+    releaseSettings();
     closeSound();
     gamepads().close();
     teardown();

@@ -7,6 +7,8 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "input/mouse_state.h"
+#include "shell/options.h"
+#include "shell/options_view.h"
 #include "files/score_file.h"
 #include "shell/score_view.h"
 #include "ship/radar.h"
@@ -118,7 +120,7 @@ static void drawMainView(bool picking)
     }
     if (!picking && messageLine)
         messageLine->draw();
-    if (gameRunning && !picking && !gameOver && !helpShown) {
+    if (gameRunning && !picking && !gameOver && !helpShown && !optionsShown()) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
@@ -198,6 +200,10 @@ void drawScene(bool picking, int part)
         gameOverPicture->drawAt(-0.5f, 0);
     if (gameOver && !helpShown && bestScores)
         drawGameOverScores(bestScores->table(), newScorePlace);
+    if (optionsShown())
+        drawOptionsPage(currentSettings(), optionsRow(), gameRunning ? nullptr : instructionPages[0]);
+    else if (gameRunning && paused && !helpShown && !gameOver)
+        drawPauseNote();
 }
 
 void advanceFrame()
@@ -216,7 +222,7 @@ void reshape(int width, int height)
 
 void display()
 {
-    updatePointer(gameRunning && !gameOver);
+    updatePointer(gameRunning && !gameOver && !optionsShown());
     // The whole window, bars included.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);

@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
+#include "shell/options.h"
 #include "shell/pacing.h"
 #include "shell/player_events.h"
 #include "files/score_file.h"
@@ -108,10 +109,19 @@ void startGame(int variant)
 }
 
 // Title pages and game over: served at once, since no tick runs on the
-// title pages. Quit quits, a start starts a game, anything else turns the
-// instruction page.
+// title pages. Quit quits, a start starts a game, the options open and
+// close, anything else turns the instruction page.
 void titleCommand(const Command& command)
 {
+    if (command.type == CommandType::OPTIONS) {
+        if (optionsShown())
+            closeOptions();
+        else
+            openOptions();
+        return;
+    }
+    if (optionsShown())
+        return;
     if (command.type == CommandType::QUIT)
         quit();
     if (command.type == CommandType::START_GAME) {
@@ -203,8 +213,17 @@ void playCommand(const Command& command)
     case CommandType::SELECT_WEAPON:
         selectWeapon(command.a);
         break;
-    case CommandType::SOUND:
-        showMessage(toggleSound() ? "sound on" : "sound off");
+    case CommandType::SOUND: {
+        const bool on = toggleSound();
+        rememberSound(on);
+        showMessage(on ? "sound on" : "sound off");
+        break;
+    }
+    case CommandType::OPTIONS:
+        if (optionsShown())
+            closeOptions();
+        else
+            openOptions();
         break;
     case CommandType::ROLL:
         ship->roll(command.a != 0);
@@ -232,6 +251,7 @@ void playCommand(const Command& command)
     case CommandType::START_GAME:
     case CommandType::PAGE:
     case CommandType::FULL_SCREEN:
+    case CommandType::MENU:
         break;
     }
 }
@@ -324,7 +344,7 @@ Aim pointerAim()
 
 bool pointerCaptured()
 {
-    if (!gameRunning || gameOver)
+    if (!gameRunning || gameOver || optionsShown())
         return false;
     return glutGet(GLUT_FULL_SCREEN) || (!paused && !helpShown);
 }
@@ -334,11 +354,26 @@ PointerSteering& pointerSteering()
     return steering;
 }
 
-void queueCommand(const Command& command)
+void queueCommand(const Command& given)
 {
-    if (command.type == CommandType::FULL_SCREEN)
+    Command command = given;
+    if (command.type == CommandType::FULL_SCREEN) {
         toggleFullScreen();
-    else if (!gameRunning || gameOver) {
+        rememberFullScreen(isFullScreen());
+        return;
+    }
+    // The page's moves change no world: served at once. Leaving it resumes
+    // a game, which is the tick's to do.
+    if (command.type == CommandType::MENU) {
+        if (!optionsShown())
+            return;
+        if (MenuMove(command.a) != MenuMove::CLOSE) {
+            optionsMove(MenuMove(command.a));
+            return;
+        }
+        command = Command{CommandType::OPTIONS, 0, 0};
+    }
+    if (!gameRunning || gameOver) {
         if (isPress(command))
             titleCommand(command);
     } else {
@@ -382,7 +417,9 @@ const TickCommands& lastTickInput()
 
 void tick()
 {
-    if (gameRunning && !gameOver) {
+    // On the options page the pad's sticks and held buttons are not the
+    // ship's, as the mouse is not.
+    if (gameRunning && !gameOver && !optionsShown()) {
         padCommands.clear();
         pads.tickCommands(padCommands);
         for (const Command& command : padCommands)
@@ -392,7 +429,7 @@ void tick()
     // the middle.
     Aim aim = pointerAim();
     const bool mouseAims = aim.held();
-    if (!mouseAims)
+    if (!mouseAims && !optionsShown())
         aim = pads.aim();
     waitingCommands.take(aim, tickInput);
     runTick(tickInput);
@@ -424,6 +461,8 @@ void pollGamepads()
     padCommands.clear();
     padPlugs.clear();
     const bool inGame = gameRunning && !gameOver;
+    pads.onMenu = optionsShown();
+    pads.invertPitch = currentSettings().invertVertical;
     pads.poll(inGame, padCommands, padPlugs);
     for (const Gamepads::Plug& plug : padPlugs) {
         if (plug.connected) {
@@ -510,13 +549,13 @@ void idle()
 
 void keyboard(unsigned char key, int, int)
 {
-    queueCommand(keyCommand(key));
+    queueCommand(optionsShown() ? menuKeyCommand(key) : keyCommand(key));
 }
 
 void specialKey(int key, int, int)
 {
     Command command;
-    if (specialKeyCommand(key, command))
+    if (optionsShown() ? menuSpecialKeyCommand(key, command) : specialKeyCommand(key, command))
         queueCommand(command);
 }
 
@@ -528,6 +567,12 @@ void mouseButton(int button, int state, int windowX, int windowY)
     // happens, or the button would stay held.
     if (state == GLUT_DOWN && !onPlan)
         return;
+    // The page's clicks are the page's; a release still reaches the game,
+    // or a button held as the page opened would stay held.
+    if (optionsShown() && state == GLUT_DOWN) {
+        optionsButton(button, state, x, y);
+        return;
+    }
     if (mouse)
         mouse->update(button, state, x, y, glutGetModifiers());
 }
@@ -536,6 +581,13 @@ void mouseMotion(int windowX, int windowY)
 {
     if (gameOver || !gameRunning)
         return;
+    if (optionsShown()) {
+        // The pointer is the page's; where it comes back from is no move.
+        steering.lose();
+        return;
+    }
+    steering.sensitivity = float(currentSettings().mouseSensitivity) / 100.0f;
+    steering.invertPitch = currentSettings().invertVertical;
     PointerSteering::Move move = steering.move(windowX, windowY, currentLayout(), captured);
     if (move.turn.a != 0 || move.turn.b != 0)
         queueCommand(move.turn);

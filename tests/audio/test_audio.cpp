@@ -195,6 +195,41 @@ TEST_F(AudioTest, AFarSoundIsFainterThanANearOne)
     EXPECT_LT(level[1], level[0] / 5.0);
 }
 
+// The player's effects volume: a sound started at a quarter is a quarter as
+// loud, and a sound already playing follows a change at once.
+TEST_F(AudioTest, TheEffectsVolumeScalesNewSoundsAndSoundsPlaying)
+{
+    audio.close();
+    const float before[3] = {1.0f, 0.25f, 1.0f};
+    double early[3] = {}, late[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SetUp();
+        audio.setEffectsVolume(before[i]);
+        const auto start = Clock::now();
+        ASSERT_GE(audio.play(Effect::ROAR, Vector(0.0f, 10.0f, 0.0f)), 0);
+        until(start, 500);
+        if (i == 2)
+            audio.setEffectsVolume(0.25f);
+        until(start, 1400);
+        const Recording r = finish();
+        ASSERT_GT(r.left.size(), std::size_t(r.rate));
+        auto part = [&](double from, double to) {
+            std::vector<float> mix;
+            for (std::size_t k = std::size_t(from * r.rate); k < std::size_t(to * r.rate); ++k)
+                mix.push_back(r.left[k] + r.right[k]);
+            return rms(mix);
+        };
+        early[i] = part(0.1, 0.4);
+        late[i] = part(0.8, 1.2);
+    }
+    ASSERT_GT(early[0], 0.001);
+    ASSERT_GT(late[0], 0.001);
+    EXPECT_NEAR(early[1] / early[0], 0.25, 0.08) << "started at a quarter";
+    EXPECT_NEAR(late[1] / late[0], 0.25, 0.08);
+    EXPECT_NEAR(early[2] / early[0], 1.0, 0.15) << "as loud until the change";
+    EXPECT_NEAR(late[2] / late[0], 0.25, 0.08) << "a quarter at once after it";
+}
+
 TEST_F(AudioTest, MutedIsSilentAndOneShotsTakeNoVoice)
 {
     audio.setMuted(true);

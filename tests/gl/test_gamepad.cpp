@@ -19,6 +19,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/options.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"
@@ -334,4 +335,53 @@ TEST_F(Gamepad, ATitlePageStartsAJupiterGameWithY)
     pad->button(SDL_CONTROLLER_BUTTON_Y, false);
     EXPECT_TRUE(gameRunning);
     EXPECT_EQ(gameVariant, 1);
+}
+
+// The options page with the pad: the d-pad chooses the dead zone and widens
+// it, the sticks steer nothing while the page is up, B leaves, and the wider
+// dead zone then holds the ship still where the usual one would turn it.
+TEST_F(Gamepad, ThePadDrivesTheOptionsPageAndItsDeadZoneHoldsTheShip)
+{
+    startSettings("", false, false, std::nullopt);   // no file: nothing written
+    settleTurns();
+    auto press = [&](SDL_GameControllerButton button) {
+        pad->button(button, true);
+        pollPads();
+        pad->button(button, false);
+        pollPads();
+    };
+    keyboard('o', 0, 0);
+    runDueTick();
+    ASSERT_TRUE(optionsShown());
+    for (int i = 0; i < int(Option::DEAD_ZONE); ++i)
+        press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_EQ(optionsRow(), int(Option::DEAD_ZONE));
+    for (int i = 0; i < 8; ++i)
+        press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(currentSettings().deadZone, 50) << "from 15 in steps of 5, stopping at the top";
+    EXPECT_EQ(gamepads().deadZone, 0.5f);
+
+    const Vector start = ship->forward();
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);   // 0.6 of the way: past the new dead zone
+    pollPads();
+    settleTurns();
+    EXPECT_EQ(degreesBetween(start, ship->forward()), 0.0f) << "the stick is not the ship's on the page";
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    press(SDL_CONTROLLER_BUTTON_B);
+    runDueTick();
+    EXPECT_FALSE(optionsShown());
+    EXPECT_FALSE(paused);
+
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 13000);   // 0.4: inside 0.5, well past the usual 0.15
+    pollPads();
+    settleTurns();
+    EXPECT_EQ(degreesBetween(start, ship->forward()), 0.0f);
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    pollPads();
+    runDueTick();
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pollPads();
+    settleTurns();
+    EXPECT_GT(degreesBetween(start, ship->forward()), 0.0f) << "past it the stick steers";
+    startSettings("", false, false, std::nullopt);
 }

@@ -85,15 +85,18 @@ TEST(CommandLine, WindowOrFullScreenAndTheSizeGiven)
 
 TEST(CommandLine, UsageNamesTheFoldersOfThisRun)
 {
-    std::string installed = usageText({"/opt/q/share/quox", "/home/p/.cache/quox", "/home/p/.local/share/quox"});
+    std::string installed =
+        usageText({"/opt/q/share/quox", "/home/p/.cache/quox", "/home/p/.local/share/quox", "/home/p/.config/quox"});
     EXPECT_NE(installed.find("ppm/*.ppm in /opt/q/share/quox\n"), std::string::npos) << installed;
     EXPECT_NE(installed.find("*.voxels in /home/p/.cache/quox\n"), std::string::npos) << installed;
     EXPECT_NE(installed.find("scores) in /home/p/.local/share/quox\n"), std::string::npos) << installed;
+    EXPECT_NE(installed.find("settings) in /home/p/.config/quox\n"), std::string::npos) << installed;
 
     std::string local = usageText({});
     EXPECT_NE(local.find("ppm/*.ppm in the working directory\n"), std::string::npos) << local;
     EXPECT_NE(local.find("*.voxels in the working directory\n"), std::string::npos) << local;
     EXPECT_NE(local.find("scores) in the working directory\n"), std::string::npos) << local;
+    EXPECT_NE(local.find("settings) in the working directory\n"), std::string::npos) << local;
 }
 
 // The seed comes from --seed, else from QUOX_SEED; a value that is not a

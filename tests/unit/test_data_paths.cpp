@@ -62,6 +62,31 @@ TEST(DataPaths, ChoiceFromTheFactsOfARun)
     }
 }
 
+TEST(DataPaths, TheSettingsGoToTheConfigFolder)
+{
+    struct Case {
+        const char* what;
+        bool picturesBeside, startedThere;
+        const char* xdgConfig;
+        const char* home;
+        const char* configDir;
+    };
+    const Case cases[] = {
+        {"run from the build folder", true, true, "/k", "/home/p", ""},
+        {"the build folder's program started elsewhere", true, false, "/k", "/home/p", "/work/build"},
+        {"installed, XDG folder", false, false, "/k//", "/home/p", "/k/quox"},
+        {"no XDG folder", false, false, nullptr, "/home/p", "/home/p/.config/quox"},
+        {"a relative XDG folder is ignored", false, false, "config", "/home/p/", "/home/p/.config/quox"},
+        {"no home at all", false, false, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataPlaces places =
+            chooseDataPlaces(c.picturesBeside, c.startedThere, "/work/build/quox", "/c", "/d", c.home, c.xdgConfig);
+        EXPECT_EQ(places.configDir, c.configDir);
+    }
+}
+
 TEST(DataPaths, UnknownProgramPathFallsBackToTheBuiltInShareFolder)
 {
     for (bool picturesBeside : {false, true}) {

@@ -54,6 +54,7 @@ TEST(Keyboard, EveryBoundKeyGivesItsCommand)
         {'t', command(CommandType::CYCLE_TARGET)},
         {'e', command(CommandType::START_GAME, 0)},
         {'j', command(CommandType::START_GAME, 1)},
+        {'o', command(CommandType::OPTIONS)},
         // Keys are case-sensitive, and any other key turns a page.
         {'W', command(CommandType::PAGE)},
         {'x', command(CommandType::PAGE)},
@@ -78,6 +79,39 @@ TEST(Keyboard, OnlyF11AmongTheSpecialKeys)
         EXPECT_FALSE(specialKeyCommand(key, untouched)) << key;
         EXPECT_EQ(untouched, command(CommandType::PAUSE)) << key;
     }
+}
+
+TEST(Keyboard, OnTheOptionsPageKeysChooseAndChange)
+{
+    struct Case {
+        int key;
+        bool special;
+        MenuMove move;
+    } cases[] = {
+        {GLUT_KEY_UP, true, MenuMove::UP},      {GLUT_KEY_DOWN, true, MenuMove::DOWN},
+        {GLUT_KEY_LEFT, true, MenuMove::LESS},  {GLUT_KEY_RIGHT, true, MenuMove::MORE},
+        {'w', false, MenuMove::UP},             {'s', false, MenuMove::DOWN},
+        {'a', false, MenuMove::LESS},           {'d', false, MenuMove::MORE},
+        {'-', false, MenuMove::LESS},           {'+', false, MenuMove::MORE},
+        {'\r', false, MenuMove::FLIP},          {' ', false, MenuMove::FLIP},
+        {27, false, MenuMove::CLOSE},           {'o', false, MenuMove::CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Command got;
+        if (c.special)
+            ASSERT_TRUE(menuSpecialKeyCommand(c.key, got));
+        else
+            got = menuKeyCommand((unsigned char)c.key);
+        EXPECT_EQ(got, command(CommandType::MENU, int(c.move)));
+    }
+    // Other keys do nothing there; F11 still switches the screen.
+    for (unsigned char key : {'e', 'j', 'm', 'i', '1', 'x'})
+        EXPECT_EQ(menuKeyCommand(key), command(CommandType::PAGE)) << key;
+    Command got;
+    ASSERT_TRUE(menuSpecialKeyCommand(GLUT_KEY_F11, got));
+    EXPECT_EQ(got, command(CommandType::FULL_SCREEN));
+    EXPECT_FALSE(menuSpecialKeyCommand(GLUT_KEY_HOME, got));
 }
 
 TEST(CommandStream, ATickTakesEverythingInOrderAndTheNextStartsEmpty)
@@ -260,7 +294,7 @@ TEST(Gamepad, ButtonsMeanOneThingInPlayAndAnotherOnTheTitlePages)
     } cases[] = {
         {SDL_CONTROLLER_BUTTON_A, command(CommandType::PAGE), command(CommandType::START_GAME, 0)},
         {SDL_CONTROLLER_BUTTON_B, command(CommandType::PAGE), command(CommandType::PAGE)},
-        {SDL_CONTROLLER_BUTTON_X, command(CommandType::CYCLE_WEAPON, -1), command(CommandType::PAGE)},
+        {SDL_CONTROLLER_BUTTON_X, command(CommandType::CYCLE_WEAPON, -1), command(CommandType::OPTIONS)},
         {SDL_CONTROLLER_BUTTON_Y, command(CommandType::CYCLE_WEAPON, 1), command(CommandType::START_GAME, 1)},
         {SDL_CONTROLLER_BUTTON_START, command(CommandType::PAUSE), command(CommandType::PAGE)},
         {SDL_CONTROLLER_BUTTON_BACK, command(CommandType::HELP), command(CommandType::QUIT)},
@@ -278,4 +312,26 @@ TEST(Gamepad, ButtonsMeanOneThingInPlayAndAnotherOnTheTitlePages)
         EXPECT_TRUE(isPress(play[0]));
     }
     EXPECT_TRUE(padButtonCommands(SDL_CONTROLLER_BUTTON_GUIDE, true).empty()) << "the pad's own button is the system's";
+}
+
+TEST(Gamepad, OnTheOptionsPageTheDpadChoosesAndChanges)
+{
+    struct Case {
+        int button;
+        MenuMove move;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, MenuMove::UP},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, MenuMove::DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, MenuMove::LESS},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, MenuMove::MORE},
+        {SDL_CONTROLLER_BUTTON_A, MenuMove::FLIP},          {SDL_CONTROLLER_BUTTON_B, MenuMove::CLOSE},
+        {SDL_CONTROLLER_BUTTON_BACK, MenuMove::CLOSE},      {SDL_CONTROLLER_BUTTON_START, MenuMove::CLOSE},
+    };
+    for (const Case& c : cases) {
+        std::vector<Command> got = padMenuCommands(c.button);
+        ASSERT_EQ(got.size(), 1u) << c.button;
+        EXPECT_EQ(got[0], command(CommandType::MENU, int(c.move))) << c.button;
+    }
+    // The others do nothing there: no weapon, no game, no page.
+    for (int button : {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                       SDL_CONTROLLER_BUTTON_GUIDE})
+        EXPECT_TRUE(padMenuCommands(button).empty()) << button;
 }

@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The places as an installed game finds them, said for any prefix.
-    DataPlaces places{"<prefix>/share/quox", "$XDG_CACHE_HOME/quox", "$XDG_DATA_HOME/quox"};
+    DataPlaces places{"<prefix>/share/quox", "$XDG_CACHE_HOME/quox", "$XDG_DATA_HOME/quox", "$XDG_CONFIG_HOME/quox"};
     AtomicFile page(argv[1]);
     if (!page.write(manualPage(usageText(places), versionText())) || !page.commit()) {
         std::fprintf(stderr, "quoxman: cannot write %s\n", argv[1]);

@@ -47,7 +47,7 @@ bool makeTitlePage(const PageFonts& fonts, const std::string& fontDir, const std
     std::string tagline = "Fly. Fight. Refuel. Stop the eggs from hatching.";
     ok = fitCentred(c, fonts.tagline, pageSize / 2, 252, pageSize - 40, tagline, rgb(190, 210, 255)) && ok;
 
-    panel(c, 90, 282, 360, 150, rgb(90, 140, 255));
+    panel(c, 90, 282, 360, 180, rgb(90, 140, 255));
     fonts.small.drawCentred(c, pageSize / 2, 306, "TO START A GAME", rgb(140, 170, 255));
     struct Start {
         const char* key;
@@ -69,6 +69,11 @@ bool makeTitlePage(const PageFonts& fonts, const std::string& fontDir, const std
     x = fonts.body.draw(c, x, 414, more, textColour) + 22;
     x += drawKeyCap(c, fonts.bigKey, float(x), 414, "Esc") + 8;
     fonts.body.draw(c, x, 414, "quits", textColour);
+    const std::string options = "options: sound, mouse, screen";
+    width = keyCapWidth(fonts.bigKey, "o") + 10 + fonts.body.width(options);
+    x = pageSize / 2 - width / 2;
+    x += drawKeyCap(c, fonts.bigKey, float(x), 444, "o") + 10;
+    fonts.body.draw(c, x, 444, options, textColour);
     pageFooter(c, fonts, footerText(1));
     return writePPM(path, c) && ok;
 }
@@ -136,7 +141,7 @@ struct Control {
 
 // One column of the controls table; false when an entry is too wide.
 bool controlColumn(Canvas& c, const PageFonts& fonts, int x, int baseline, int keyArea, int width,
-                   const std::vector<Control>& controls)
+                   const std::vector<Control>& controls, int spacing = 22)
 {
     bool ok = true;
     for (const Control& control : controls) {
@@ -151,7 +156,7 @@ bool controlColumn(Canvas& c, const PageFonts& fonts, int x, int baseline, int k
             ok = false;
         }
         ok = fitLine(c, fonts.body, x + keyArea, baseline, width - keyArea, control.action, textColour) && ok;
-        baseline += 22;
+        baseline += spacing;
     }
     return ok;
 }
@@ -203,10 +208,11 @@ bool makeRadarPage(const PageFonts& fonts, const std::string& path)
     const std::vector<Control> right = {
         {{"z"}, "back up"},            {{"r"}, "back to the start"}, {{"t"}, "next radar target"},
         {{"space"}, "pause / resume"}, {{"i"}, "these help pages"},  {{"+", "-"}, "faster / slower"},
-        {{"m"}, "sound off / on"},     {{"Esc"}, "quit"},
+        {{"m"}, "sound off / on"},     {{"o"}, "options"},           {{"Esc"}, "quit"},
     };
-    ok = controlColumn(c, fonts, 28, 334, 114, 266, left) && ok;
-    ok = controlColumn(c, fonts, 300, 334, 64, 214, right) && ok;
+    // Nine rows on the right fit the panel a little closer together.
+    ok = controlColumn(c, fonts, 28, 332, 114, 266, left, 20) && ok;
+    ok = controlColumn(c, fonts, 300, 332, 64, 214, right, 20) && ok;
     pageFooter(c, fonts, footerText(3));
     return writePPM(path, c) && ok;
 }
@@ -360,6 +366,7 @@ bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const s
     const std::vector<Control> right = {
         {{"right stick"}, "roll"}, {{"d-pad"}, "next target"},    {{"Start"}, "pause / resume"},
         {{"Back"}, "help pages"},  {{"A", "Y"}, "Earth / Jupiter"}, {{"Back"}, "quit (title)"},
+        {{"X"}, "options (title)"},
     };
     ok = controlColumn(c, fonts, 28, 254, 104, 250, left) && ok;
     ok = controlColumn(c, fonts, 282, 254, 104, 232, right) && ok;

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Reading the player's small text files (best scores, settings) the same
+// careful way, and setting a damaged one aside.
+
+enum class SmallFileRead {
+    TEXT,        // read whole
+    NONE,        // not there (nor its folder)
+    DAMAGED,     // there, but not a plain file
+    UNREADABLE,  // there, but it could not be read (no permission, an I/O error)
+};
+
+// Reads at most `limit` + 1 bytes: one more than the limit means the file is
+// too large, for the format's reader to say. Not blocking: a pipe or a
+// device put in the file's place must not stop the game. `problem` says why
+// when it is not TEXT or NONE.
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem);
+
+// Renames without ever replacing what is at `to`; 0 or the error.
+int renameNoReplace(const std::string& from, const std::string& to);
+
+// The moment in the names of set-aside files: "20240501-140322", local time.
+std::string asideStamp();
+
+// Moves a damaged file to a free name beside it, "<path>.bad-<stamp>", then
+// "-2" and on when that is taken; never over a name taken meanwhile. 0 and
+// the name, or the error.
+int setAsideFile(const std::string& path, std::string& aside);

@@ -1,0 +1,68 @@
+// Fuzz target: the settings reader on any bytes, through the file as the
+// game reads it. Settings it accepts are within their ranges and write back
+// to text it reads the same, unknown keys and all; a file it refuses gives
+// the defaults and one line, and is set aside whole, never overwritten.
+// Built and run by ./fuzz.sh.
+#include "files/settings.h"
+#include "files/settings_file.h"
+
+#include "fuzz_input.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+std::string folder;
+std::string inputPath;
+
+bool within(int value, const SettingRange& range)
+{
+    return value >= range.low && value <= range.high;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::quietStdout();
+    folder = fuzz::scratchPath("quox-fuzz-settings");
+    inputPath = folder + "/settings";
+    if (mkdir(folder.c_str(), 0700) != 0)
+        fuzz::broken("a scratch folder of its own");
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::writeInput(inputPath, data, size);
+    int lines = 0;
+    SettingsFile file(inputPath, [&](const std::string&) { ++lines; });
+    const Settings defaults = defaultSettings(false);
+    const Settings settings = file.load(defaults);
+
+    SettingsParse parse = parseSettings(std::string(reinterpret_cast<const char*>(data), size), defaults);
+    if (parse.ok != (lines == 0))
+        fuzz::broken("one line exactly for a refused file, none for settings read");
+    if (!parse.ok) {
+        if (settings != defaults || parse.problem.empty())
+            fuzz::broken("a refused file gives the defaults and a reason");
+        if (std::filesystem::exists(inputPath))
+            fuzz::broken("a refused file is set aside");
+        std::filesystem::remove_all(folder);
+        if (mkdir(folder.c_str(), 0700) != 0)
+            fuzz::broken("a scratch folder of its own");
+        return 0;
+    }
+    if (settings != parse.settings)
+        fuzz::broken("the same settings through the file");
+    if (!within(settings.effectsVolume, VOLUME_RANGE) || !within(settings.musicVolume, VOLUME_RANGE) ||
+        !within(settings.mouseSensitivity, SENSITIVITY_RANGE) || !within(settings.deadZone, DEAD_ZONE_RANGE))
+        fuzz::broken("every number within its range");
+    const std::string written = formatSettings(settings);
+    SettingsParse again = parseSettings(written, defaultSettings(true));
+    if (!again.ok || again.settings != settings || written.size() > Settings::MAX_FILE)
+        fuzz::broken("settings read write back to text that reads the same");
+    return 0;
+}
