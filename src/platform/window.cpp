@@ -113,7 +113,7 @@ void toggleFullScreen()
 
 bool isFullScreen()
 {
-    return fullScreenNow;
+    return glutGet(GLUT_FULL_SCREEN) != 0;
 }
 
 void updatePointer(bool playing)
