@@ -16,7 +16,16 @@ printf 'quox-scores 1\n%s\n' "$OLD_GAME" >"$E2E_GAME/scores"
 HOLDER=$!
 trap 'kill "$HOLDER" 2>/dev/null; cleanup' EXIT
 held() { ! flock -n "$E2E_GAME/scores.lock" true; }
-check "another program holds the folder and the lock" wait_until "$E2E_LIMIT" held
+# No game runs yet, so wait_until (which stops waiting when the game is
+# gone) cannot wait for the holder.
+held_soon() {
+  local end=$(( $(now_us) + E2E_LIMIT * 1000000 ))
+  until held; do
+    [ "$(now_us)" -lt "$end" ] || return 1
+    sleep "$E2E_POLL"
+  done
+}
+check "another program holds the folder and the lock" held_soon
 
 HELD_LINE='^best scores: scores\.lock is held by another program; this run.s games are kept in memory$'
 start_game
