@@ -4,6 +4,7 @@
 
 #include "entities/alien_world.h"
 #include "geometry/vector.h"
+#include "platform/clock.h"
 #include "world/world_events.h"
 
 class Entity;
@@ -75,6 +76,13 @@ public:
     void radarEntries(int& count, Entity**& list);
     bool isGameOver() const { return gameOver; }
 
+    // A digest of everything that decides what the world does next: every
+    // entity's state bit for bit, the lists, the target, the ship, the
+    // launchers' times and the random generator (checksum.cpp). Two games
+    // that agree on it tick on alike; a replay compares it with the one
+    // its recording took.
+    std::uint64_t checksum() const;
+
     // The tick (step.cpp). `message` is set to a text with static lifetime
     // when step returns true.
     bool step(const char*& message);
@@ -119,6 +127,10 @@ public:
     // them all when nobody is connected).
     WorldEvents* events = &nobodyListens;
     static inline WorldEvents nobodyListens;
+
+    // The launchers' clock: the real one in play, the recorded times when a
+    // replay plays the game again.
+    std::uint32_t (*clock)() = tickCount;
 
     int targetId = -1;
     int tractorId = -1;
