@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Includes point down: the shell over the world and the ship, those over the
-# entities, and everything over geometry, images and platform. Prints every
-# quoted include of a source folder from a higher one, and fails if any.
+# Includes point down: the shell over the input (which needs only the
+# platform, but sits just below the shell), the world and the ship, those
+# over the entities, and everything over geometry, images and platform.
+# Prints every quoted include of a source folder from a higher one, and
+# fails if any.
 # Folders on one level may include each other (the World and the Ship know
 # each other by design).
 set -u
@@ -14,8 +16,9 @@ level() {
     geometry | images | audio | files) echo 1 ;;
     entities) echo 2 ;;
     world | ship) echo 3 ;;
-    shell) echo 4 ;;
-    main.cpp) echo 5 ;;
+    input) echo 4 ;;
+    shell) echo 5 ;;
+    main.cpp) echo 6 ;;
     *) echo "" ;;
   esac
 }

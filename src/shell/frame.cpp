@@ -6,7 +6,7 @@
 #include "platform/window.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/mouse_state.h"
+#include "input/mouse_state.h"
 #include "files/score_file.h"
 #include "shell/score_view.h"
 #include "ship/radar.h"

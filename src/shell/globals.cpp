@@ -10,7 +10,6 @@ const bool fullScreen = QUOX_FULLSCREEN;
 int gameDelay = 25;
 std::uint32_t nextTick = 0;
 FrameSchedule frameSchedule;
-int lastMouseX = 300, lastMouseY = 300;
 
 Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT] = {};
 Bitmap* gameOverPicture = nullptr;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "geometry/vector.h"
+#include "input/command.h"
 #include "platform/viewport.h"
 #include "shell/pacing.h"
 
@@ -18,7 +19,6 @@ class World;
 // and the objects of the current game. The screen layout it draws in lives
 // below, in platform/viewport.h, for the ship's instruments to use too.
 
-enum Weapon { PARTICLE_BEAM = 1, PHOTON_TORPEDO = 2, TRACTOR_BEAM = 3 };
 
 constexpr int INSTRUCTION_PAGE_COUNT = 5;
 // helpPage of the best scores' own title page, shown after the first page
@@ -31,7 +31,6 @@ extern const bool fullScreen;   // the build's default start: full screen, else 
 extern int gameDelay;
 extern std::uint32_t nextTick;
 extern FrameSchedule frameSchedule;
-extern int lastMouseX, lastMouseY;
 
 extern Bitmap* instructionPages[INSTRUCTION_PAGE_COUNT];
 extern Bitmap* gameOverPicture;

@@ -2,12 +2,14 @@
 
 #include "entities/entity.h"
 #include "images/message_line.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/mouse_state.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
-#include "shell/mouse_state.h"
 #include "shell/pacing.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
@@ -28,22 +30,15 @@
 
 namespace {
 
-constexpr unsigned char ESCAPE = 27;
 constexpr int MESSAGE_DURATION = 1500;
 // Pointer positions are kept in plan pixels (the 800 x 600 layout, y from
-// the top), whatever the window's size: the mouse steers, warps and picks
-// the same at every size.
-constexpr int CENTRE = 300;          // middle of the main view
+// the top), whatever the window's size: the mouse warps and picks the same
+// at every size.
 constexpr int MAIN_VIEW_WIDTH = 600;
 
-// Puts the pointer on a plan position; a coordinate given as -1 stays where
-// the window event had it (in window pixels).
-void warpPointer(int planX, int planY, int windowX, int windowY)
-{
-    int x = 0, y = 0;
-    currentLayout().toWindow(planX < 0 ? 0 : planX, planY < 0 ? 0 : planY, x, y);
-    glutWarpPointer(planX < 0 ? windowX : x, planY < 0 ? windowY : y);
-}
+CommandStream waitingCommands;
+TickCommands tickInput;   // reused from tick to tick
+PointerSteering steering;
 
 // The message line of a running game and the long-lived ones share one place.
 void replaceMessageLine(float x, float y, int duration, const char* text)
@@ -87,24 +82,26 @@ void startGame(int variant)
     newGame(variant);
 }
 
-// Title pages and game over: Escape quits, 'e' and 'j' start a game, any
-// other key turns the instruction page.
-void titleKey(unsigned char key)
+// Title pages and game over: served at once, since no tick runs on the
+// title pages. Quit quits, a start starts a game, anything else turns the
+// instruction page.
+void titleCommand(const Command& command)
 {
-    if (key == ESCAPE)
+    if (command.type == CommandType::QUIT)
         quit();
-    if (key == 'e' || key == 'j') {
-        startGame(key == 'e' ? 0 : 1);
+    if (command.type == CommandType::START_GAME) {
+        startGame(command.a == 0 ? 0 : 1);
         return;
     }
     helpPage = nextTitlePage(helpPage, bestScores && !bestScores->table().empty());
     display();
 }
 
-void helpKey(unsigned char key)
+// On the help pages every press turns the page; quit closes them.
+void helpPress(bool close)
 {
     ++helpPage;
-    if (key == ESCAPE || helpPage >= INSTRUCTION_PAGE_COUNT) {
+    if (close || helpPage >= INSTRUCTION_PAGE_COUNT) {
         helpShown = false;
         paused = false;
         restartTickSchedule();
@@ -122,66 +119,78 @@ void changeDelay(int step)
     showMessage(messageBuffer);
 }
 
-void playKey(unsigned char key)
+void selectWeapon(int chosen)
 {
-    switch (key) {
-    case ESCAPE:
+    switch (chosen) {
+    case PARTICLE_BEAM:
+        showMessage("Particle Beam Selected");
+        break;
+    case TRACTOR_BEAM:
+        showMessage("Tractor Beam Selected");
+        break;
+    case PHOTON_TORPEDO:
+        showMessage("Photon Torpedo Selected");
+        break;
+    default:
+        return;   // not a weapon: nothing changes
+    }
+    weapon = chosen;
+    playShellSound(Effect::SELECT);
+}
+
+// One command of a running game, in play, paused or on the help pages.
+void playCommand(const Command& command)
+{
+    if (helpShown && isPress(command.type)) {
+        helpPress(command.type == CommandType::QUIT);
+        return;
+    }
+    switch (command.type) {
+    case CommandType::TURN:
+        ship->yaw(float(command.a) / float(TURN_STEPS));
+        ship->pitch(float(command.b) / float(TURN_STEPS));
+        break;
+    case CommandType::QUIT:
         quit();
-    case ' ':
+    case CommandType::PAUSE:
         paused = !paused;
         showMessage(paused ? "game paused... <space> to resume" : "game unpaused");
         break;
-    case '+':
-        changeDelay(-5);
+    case CommandType::DELAY:
+        changeDelay(command.a);
         break;
-    case '-':
-        changeDelay(5);
+    case CommandType::SELECT_WEAPON:
+        selectWeapon(command.a);
         break;
-    case '1':
-        weapon = PARTICLE_BEAM;
-        showMessage("Particle Beam Selected");
-        playShellSound(Effect::SELECT);
-        break;
-    case '2':
-        weapon = TRACTOR_BEAM;
-        showMessage("Tractor Beam Selected");
-        playShellSound(Effect::SELECT);
-        break;
-    case '3':
-        weapon = PHOTON_TORPEDO;
-        showMessage("Photon Torpedo Selected");
-        playShellSound(Effect::SELECT);
-        break;
-    case 'm':
+    case CommandType::SOUND:
         showMessage(toggleSound() ? "sound on" : "sound off");
         break;
-    case 'a':
-        ship->roll(true);
+    case CommandType::ROLL:
+        ship->roll(command.a != 0);
         break;
-    case 'd':
-        ship->roll(false);
-        break;
-    case 'w':
+    case CommandType::THRUST:
         ship->accelerate();
         break;
-    case 's':
+    case CommandType::BRAKE:
         ship->decelerate();
         break;
-    case 'z':
+    case CommandType::BACK_UP:
         ship->moveBy(-1.5f);
         break;
-    case 'r':
+    case CommandType::RESET_SHIP:
         ship->reset();
         break;
-    case 'i':
+    case CommandType::HELP:
         paused = true;
         helpShown = true;
         helpPage = 0;
         break;
-    case 't':
+    case CommandType::CYCLE_TARGET:
         world->targetFromRadar(radar->cycleSelection());
         break;
-    default:
+    case CommandType::START_GAME:
+    case CommandType::PAGE:
+    case CommandType::FULL_SCREEN:
         break;
     }
 }
@@ -209,20 +218,21 @@ void gameOverBegins()
 }
 
 // Held buttons steer the crosshair and use the selected weapon.
-void serveMouse()
+void serveAim(const Aim& aim)
 {
-    if (mouse->left || mouse->right) {
-        lastMouseX = lastMouseY = CENTRE;
-        warpPointer(CENTRE, CENTRE, 0, 0);
-        if (mouse->x <= MAIN_VIEW_WIDTH) {
-            if (mouse->left && weapon == PARTICLE_BEAM) {
+    if (aim.held()) {
+        int x = 0, y = 0;
+        steering.recentre(currentLayout(), x, y);
+        glutWarpPointer(x, y);
+        if (aim.x <= MAIN_VIEW_WIDTH) {
+            if (aim.fire && weapon == PARTICLE_BEAM) {
                 fireParticleBeam();
-            } else if (ship->aim((mouse->x - CENTRE) / float(CENTRE),
-                                 (CENTRE - mouse->y) / float(CENTRE), 1.0f)) {
-                if (mouse->left)
-                    useWeaponOnPick();
+            } else if (ship->aim((aim.x - PointerSteering::CENTRE) / float(PointerSteering::CENTRE),
+                                 (PointerSteering::CENTRE - aim.y) / float(PointerSteering::CENTRE), 1.0f)) {
+                if (aim.fire)
+                    useWeaponOnPick(aim.x, aim.y);
                 else
-                    acquireTarget();
+                    acquireTarget(aim.x, aim.y);
             }
         }
     } else {
@@ -260,9 +270,40 @@ void printCensus()
                 world->planetCount, int(paused), int(helpShown), int(gameOver));
 }
 
-void tick()
+} // namespace
+
+Aim pointerAim()
+{
+    Aim aim;
+    if (mouse) {
+        aim.fire = mouse->left;
+        aim.target = mouse->right;
+        aim.x = mouse->x;
+        aim.y = mouse->y;
+    }
+    return aim;
+}
+
+void queueCommand(const Command& command)
+{
+    if (command.type == CommandType::FULL_SCREEN)
+        toggleFullScreen();
+    else if (!gameRunning || gameOver) {
+        if (isPress(command.type))
+            titleCommand(command);
+    } else {
+        waitingCommands.push(command);
+    }
+}
+
+void runTick(const TickCommands& input)
 {
     std::printf("tick\n");
+
+    // The commands came before this tick, as the events did: they are
+    // served first, in order.
+    for (const Command& command : input.commands)
+        playCommand(command);
 
     bool wasOver = gameOver;
     gameOver = world->isGameOver();
@@ -272,7 +313,7 @@ void tick()
     if (!gameOver) {
         ship->applyTurns();
         ship->fly();
-        serveMouse();
+        serveAim(input.aim);
     }
 
     if (!paused) {
@@ -283,7 +324,16 @@ void tick()
     printCensus();
 }
 
-} // namespace
+const TickCommands& lastTickInput()
+{
+    return tickInput;
+}
+
+void tick()
+{
+    waitingCommands.take(pointerAim(), tickInput);
+    runTick(tickInput);
+}
 
 void newGame(int variant)
 {
@@ -300,6 +350,7 @@ void newGame(int variant)
     world = new World(true, variant, ship, seed);
     world->events = soundEvents();
     mouse = new MouseState();
+    waitingCommands.clear();
     radar = new Radar(world);
     releaseTractor();
     replaceMessageLine(-0.4f, -0.3f, MESSAGE_DURATION, "* welcome *");
@@ -351,18 +402,14 @@ void idle()
 
 void keyboard(unsigned char key, int, int)
 {
-    if (!gameRunning || gameOver)
-        titleKey(key);
-    else if (helpShown)
-        helpKey(key);
-    else
-        playKey(key);
+    queueCommand(keyCommand(key));
 }
 
 void specialKey(int key, int, int)
 {
-    if (key == GLUT_KEY_F11)
-        toggleFullScreen();
+    Command command;
+    if (specialKeyCommand(key, command))
+        queueCommand(command);
 }
 
 void mouseButton(int button, int state, int windowX, int windowY)
@@ -381,24 +428,14 @@ void mouseMotion(int windowX, int windowY)
 {
     if (gameOver || !gameRunning)
         return;
-    // Off the plan too: steering follows the pointer's moves, not its place.
-    int x = 0, y = 0;
-    currentLayout().toPlan(windowX, windowY, x, y);
-    ship->yaw(float(lastMouseX - x));
-    ship->pitch(float(lastMouseY - y));
-    lastMouseX = x;
-    lastMouseY = y;
-    if (lastMouseX <= 75 || lastMouseX >= 525) {
-        lastMouseX = CENTRE;
-        warpPointer(CENTRE, -1, windowX, windowY);
-    }
-    if (lastMouseY <= 100 || lastMouseY >= 500) {
-        lastMouseY = CENTRE;
-        warpPointer(-1, CENTRE, windowX, windowY);
-    }
+    PointerSteering::Move move = steering.move(windowX, windowY, currentLayout());
+    if (move.turn.a != 0 || move.turn.b != 0)
+        queueCommand(move.turn);
+    if (move.warp)
+        glutWarpPointer(move.warpX, move.warpY);
     // The turn shows in the next frame of the schedule: a frame per pointer
     // event would let the pointer speed up everything that moves per frame.
-    mouse->setPosition(x, y);
+    mouse->setPosition(move.planX, move.planY);
 }
 
 void fireParticleBeam()
@@ -407,25 +444,25 @@ void fireParticleBeam()
         world->fireLaser(ship->forward());
 }
 
-// One selection pass of a part of the frame at the pointer: the nearest
+// One selection pass of a part of the frame at a plan point: the nearest
 // name drawn there, or -1.
-// The pick is made in the window's pixels, at the middle of the pointer's
-// plan pixel, in the view as it is drawn there.
-static int pickAt(Picker& picker, int part)
+// The pick is made in the window's pixels, at the middle of the plan pixel,
+// in the view as it is drawn there.
+static int pickAt(Picker& picker, int part, int planX, int planY)
 {
     const Layout& layout = currentLayout();
     int x = 0, y = 0;
-    layout.toWindow(mouse->x, mouse->y, x, y);
+    layout.toWindow(planX, planY, x, y);
     picker.begin(x, y, layout.windowHeight);
     drawScene(true, part);
     return picker.end() ? picker.nearestName() : -1;
 }
 
-int pickAtPointer()
+int pickAt(int planX, int planY)
 {
     int part = FRAME_MAIN, view = MAIN_VIEW;
-    if (mouse->x > MAIN_VIEW_WIDTH) {
-        if (mouse->y <= 400) {
+    if (planX > MAIN_VIEW_WIDTH) {
+        if (planY <= 400) {
             part = FRAME_PANEL;
             view = PANEL_VIEW;
         } else {
@@ -435,24 +472,34 @@ int pickAtPointer()
     }
     const ViewportRect rect = currentLayout().toWindow(ViewportIndex(view));
     Picker picker(&rect);
-    return pickAt(picker, part);
+    return pickAt(picker, part, planX, planY);
 }
 
-void acquireTarget()
+int pickAtPointer()
 {
-    int id = pickAtPointer();
-    if (id != -1 && mouse->x <= MAIN_VIEW_WIDTH) {
+    return pickAt(mouse->x, mouse->y);
+}
+
+void acquireTarget(int planX, int planY)
+{
+    int id = pickAt(planX, planY);
+    if (id != -1 && planX <= MAIN_VIEW_WIDTH) {
         showMessage("Target Acquired");
         playShellSound(Effect::TARGET);
         world->setTargetId(id);
     }
 }
 
-void useWeaponOnPick()
+void acquireTarget()
+{
+    acquireTarget(mouse->x, mouse->y);
+}
+
+void useWeaponOnPick(int planX, int planY)
 {
     const ViewportRect rect = currentLayout().toWindow(MAIN_VIEW);
     Picker picker(&rect);
-    int id = pickAt(picker, FRAME_MAIN);
+    int id = pickAt(picker, FRAME_MAIN, planX, planY);
     if (id == -1)
         return;
     ship->crosshairHidden = true;
@@ -462,12 +509,17 @@ void useWeaponOnPick()
         tractorEntity = world->entities[id];
         tractorSerial = tractorEntity->serial;
         double x = 0, y = 0, z = 0;
-        picker.pointAt(mouse->x / double(MAIN_VIEW_WIDTH), mouse->y / double(LAYOUT_HEIGHT), &x, &y, &z);
+        picker.pointAt(planX / double(MAIN_VIEW_WIDTH), planY / double(LAYOUT_HEIGHT), &x, &y, &z);
         tractorOn = true;
         tractorPoint = Vector(float(x), float(y), float(z));
     } else if (weapon == PHOTON_TORPEDO) {
         world->fireTorpedo(id, ship->forward());
     }
+}
+
+void useWeaponOnPick()
+{
+    useWeaponOnPick(mouse->x, mouse->y);
 }
 
 void releaseTractor()

@@ -1,12 +1,29 @@
 #pragma once
+#include "input/command.h"
 
 // Game flow and input: the GLUT idle, keyboard and mouse callbacks, the start
 // of a new game and the release of the current one.
 void idle();
+// The GLUT handlers only translate device events into commands
+// (input/keyboard, input/mouse) and hand them to queueCommand.
 void keyboard(unsigned char key, int x, int y);
 void specialKey(int key, int x, int y);   // F11: full screen / window, in every state
 void mouseButton(int button, int state, int x, int y);
 void mouseMotion(int x, int y);
+
+// The door every command goes through. Full screen is served at once in
+// every state, the title pages' and game over's commands too (no tick runs
+// there); a running game's wait for the next tick.
+void queueCommand(const Command& command);
+
+// One game tick on the given input: prints "tick", serves the commands in
+// order, then the ship, the aim and the world. The idle loop feeds it the
+// commands queued since the last tick and the pointer's aim.
+void runTick(const TickCommands& input);
+// What the mouse's buttons and pointer aim at now.
+Aim pointerAim();
+// The input the last tick ran on: what to write down to play it again.
+const TickCommands& lastTickInput();
 
 void newGame(int variant);   // 0: Earth system, 1: Jupiter system
 void releaseGame();          // deletes the current game's objects, each once
@@ -15,9 +32,13 @@ void releaseGame();          // deletes the current game's objects, each once
 // first, with the best scores' page after the first when there are scores.
 int nextTitlePage(int page, bool scoresToShow);
 
-// Button actions, served once per tick while a button is held.
+// Button actions, served once per tick while a button is held, at a plan
+// point (the 800 x 600 layout, y from the top); without one, at the pointer.
 void fireParticleBeam();
-int pickAtPointer();        // name under the pointer (an entity id in the main view), or -1
+int pickAt(int planX, int planY);   // name there (an entity id in the main view), or -1
+int pickAtPointer();
+void acquireTarget(int planX, int planY);
 void acquireTarget();
+void useWeaponOnPick(int planX, int planY);
 void useWeaponOnPick();
 void releaseTractor();

@@ -12,7 +12,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/mouse_state.h"
+#include "input/mouse_state.h"
 #include "ship/ship.h"
 #include "world/world.h"
 

@@ -21,7 +21,8 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/mouse_state.h"
+#include "shell/seed.h"
+#include "input/mouse_state.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
@@ -230,4 +231,92 @@ TEST(GameFlow, PickingNamesTheEntityUnderThePointer)
         mouse->y = c.y;
         EXPECT_EQ(pickAtPointer(), c.expected) << "at " << c.x << "," << c.y;
     }
+}
+
+namespace {
+
+// Runs the one tick due now.
+void runDueTick()
+{
+    setTickCount(nextTick);
+    idle();
+}
+
+} // namespace
+
+// The keys and the pointer wait for the next tick and are served there in
+// the order they came; on the help pages every press turns the page.
+TEST(Commands, KeysWaitForTheTickAndTheHelpTakesEveryPress)
+{
+    testing::internal::CaptureStdout();
+    newGame(0);
+    runDueTick();
+    const float speed = ship->speed();
+    keyboard('w', 0, 0);
+    keyboard('w', 0, 0);
+    keyboard('3', 0, 0);
+    EXPECT_EQ(ship->speed(), speed) << "nothing happens between ticks";
+    EXPECT_EQ(weapon, PARTICLE_BEAM);
+    runDueTick();
+    EXPECT_NEAR(ship->speed(), speed + 0.1f, 1e-6f);
+    EXPECT_EQ(weapon, PHOTON_TORPEDO);
+    EXPECT_STREQ(messageLine->currentText(), "Photon Torpedo Selected");
+    ASSERT_EQ(lastTickInput().commands.size(), 3u);
+    EXPECT_EQ(lastTickInput().commands[2].type, CommandType::SELECT_WEAPON);
+
+    // 'i' then 'w' in one tick: the help opens and the 'w' turns its page,
+    // as when each key was served at once.
+    keyboard('i', 0, 0);
+    keyboard('w', 0, 0);
+    runDueTick();
+    EXPECT_TRUE(helpShown);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(helpPage, 1);
+    EXPECT_NEAR(ship->speed(), speed + 0.1f, 1e-6f) << "the page turned; the ship did not speed up";
+    keyboard(27, 0, 0);   // Escape closes the help, it does not quit
+    runDueTick();
+    EXPECT_FALSE(helpShown);
+    EXPECT_FALSE(paused);
+    testing::internal::GetCapturedStdout();
+}
+
+// A tick's input written down and fed back through runTick plays the same
+// game: the ship's pose and the world's entities end where they did.
+TEST(Commands, TicksFedBackPlayTheSameGame)
+{
+    chooseSeed(4242u);
+    testing::internal::CaptureStdout();
+    newGame(1);
+    std::vector<TickCommands> recorded;
+    const char keys[] = "wwwaw3dt1wsw";
+    for (int i = 0; i < 60; ++i) {
+        if (i < int(sizeof keys) - 1)
+            keyboard(keys[i], 0, 0);
+        if (i % 3 == 0)
+            mouseMotion(300 + (i % 7) * 9, 300 - (i % 5) * 11);
+        if (i == 20)
+            mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 300);
+        if (i == 30)
+            mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 300, 300);
+        runDueTick();
+        recorded.push_back(lastTickInput());
+    }
+    const Vector shipAt = ship->position();
+    double view[16];
+    std::copy(ship->viewMatrix, ship->viewMatrix + 16, view);
+    const int entities = world->entityCount;
+    const Vector firstMoon = world->entities[1]->position();
+
+    newGame(1);
+    for (const TickCommands& input : recorded)
+        runTick(input);
+    testing::internal::GetCapturedStdout();
+    chooseSeed(std::nullopt);
+
+    EXPECT_EQ((ship->position() - shipAt).length(), 0.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(ship->viewMatrix[i], view[i]) << i;
+    EXPECT_EQ(world->entityCount, entities);
+    EXPECT_EQ((world->entities[1]->position() - firstMoon).length(), 0.0f);
+    EXPECT_GT(shipAt.length(), 0.0f);
 }

@@ -10,7 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
-#include "shell/mouse_state.h"
+#include "input/mouse_state.h"
 
 #include "../support/window_size.h"
 #include "gl_frame.h"

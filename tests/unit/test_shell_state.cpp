@@ -1,6 +1,6 @@
 #include "images/message_line.h"
 #include "platform/clock.h"
-#include "shell/mouse_state.h"
+#include "input/mouse_state.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

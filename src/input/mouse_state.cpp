@@ -1,4 +1,4 @@
-#include "shell/mouse_state.h"
+#include "input/mouse_state.h"
 
 #include <GL/freeglut.h>
 
