@@ -113,8 +113,9 @@ void putTick(std::string& out, std::uint32_t frames, std::uint32_t clockStep, co
     lastAim = aim;
 }
 
-std::string closeFile(std::string out, std::int64_t score, std::uint64_t checksum)
+std::string closeFile(std::string out, std::uint32_t trailingFrames, std::int64_t score, std::uint64_t checksum)
 {
+    putVarint(out, trailingFrames);
     // The score is an int in the game; the file keeps 32 bits of it.
     putSigned(out, std::int32_t(score));
     putFixed(out, checksum, 8);
@@ -314,15 +315,15 @@ void ReplayRecorder::tick(std::uint32_t frames, std::uint32_t clockStep, const R
     ++tickCount;
 }
 
-std::string ReplayRecorder::finish(std::int64_t score, std::uint64_t checksum) const
+std::string ReplayRecorder::finish(std::uint32_t trailingFrames, std::int64_t score, std::uint64_t checksum) const
 {
-    if (!started || overflow || tickCount == 0)
+    if (!started || overflow || tickCount == 0 || trailingFrames > MAX_FRAMES_PER_TICK)
         return std::string();
     std::string out;
     out.reserve(body.size() + 64);
     putHeader(out, header, tickCount);
     out += body;
-    return closeFile(std::move(out), score, checksum);
+    return closeFile(std::move(out), trailingFrames, score, checksum);
 }
 
 std::string formatReplay(const Replay& r)
@@ -334,7 +335,7 @@ std::string formatReplay(const Replay& r)
     for (const ReplayTick& t : r.ticks)
         putTick(out, t.frames, t.clockStep, r.commands.data() + t.firstCommand, t.commandCount, t.aim,
                 r.picks.data() + t.firstPick, t.pickCount, t.checked ? &t.checksum : nullptr, lastStep, lastAim);
-    return closeFile(std::move(out), r.score, r.checksum);
+    return closeFile(std::move(out), r.trailingFrames, r.score, r.checksum);
 }
 
 ReplayParse parseReplay(const std::string& bytes)
@@ -388,8 +389,11 @@ ReplayParse parseReplay(const std::string& bytes)
         if (!readTick(in, r, n, lastStep, lastAim, frames))
             return refuse(in.problem);
     std::int32_t score = 0;
-    if (!in.signedVarint(score, "the end") || !in.fixed(r.checksum, 8, "the end"))
+    if (!in.varint(r.trailingFrames, "the end") || !in.signedVarint(score, "the end") ||
+        !in.fixed(r.checksum, 8, "the end"))
         return refuse(in.problem);
+    if (r.trailingFrames > MAX_FRAMES_PER_TICK)
+        return refuse("too many frames at the end");
     r.score = score;
     if (in.left() != 0)
         return refuse(std::to_string(in.left()) + " bytes after the end");

@@ -30,6 +30,8 @@
 //     [aim]             byte (bit 0 fire, 1 target), zigzag x and y
 //     [picks]           varint count, each a zigzag varint: the id picked, -1 none
 //     [checksum]        u64
+//   trailing   varint   frames shown after the last tick (a game left in
+//                       the middle); the final checksum comes after them
 //   score      zigzag varint, the final score
 //   checksum   u64      the world's checksum after the last tick
 //   file sum   u32      FNV-1a of every byte before it
@@ -85,6 +87,7 @@ struct Replay {
     std::vector<ReplayTick> ticks;
     std::vector<ReplayCommand> commands;
     std::vector<std::int32_t> picks;
+    std::uint32_t trailingFrames = 0;
     std::int64_t score = 0;
     std::uint64_t checksum = 0;
 };
@@ -112,8 +115,9 @@ public:
     // checksum the world's after it (read only when due).
     void tick(std::uint32_t frames, std::uint32_t clockStep, const ReplayCommand* commands, std::size_t commandCount,
               const ReplayAim& aim, const std::int32_t* picks, std::size_t pickCount, const std::uint64_t checksum);
-    // The whole file, with the final score and checksum.
-    std::string finish(std::int64_t score, std::uint64_t checksum) const;
+    // The whole file, with the frames shown since the last tick, the final
+    // score and the checksum after those frames.
+    std::string finish(std::uint32_t trailingFrames, std::int64_t score, std::uint64_t checksum) const;
 
     std::uint32_t ticks() const { return tickCount; }
     bool full() const { return overflow; }

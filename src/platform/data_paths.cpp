@@ -133,3 +133,9 @@ const std::string& scoresPath()
     static const std::string path = join(currentDataPlaces().dataDir, "scores");
     return path;
 }
+
+const std::string& replaysPath()
+{
+    static const std::string path = join(currentDataPlaces().dataDir, "replays");
+    return path;
+}

@@ -49,6 +49,10 @@ std::string cachePath(const std::string& name);
 // when it first has something to keep.
 const std::string& scoresPath();
 
+// The folder of the replays of the games in the best scores, beside the
+// table and decided the same way. Not made here either.
+const std::string& replaysPath();
+
 // Like mkdir -p, private to the user as the XDG rules ask. Failures show
 // later, when a file in it cannot be written.
 void makeFolders(const std::string& path);

@@ -10,6 +10,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/replays.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
@@ -89,8 +90,19 @@ int runQuox(int argc, char** argv)
         break;
     }
     chooseSeed(request.seed);
+    setRecordCopy(request.record);
+    if (!request.replay.empty() && !loadReplayFile(request.replay))
+        return 2;
+    if (request.verify) {
+        // A window for the GL context the world's textures and lists need,
+        // never shown: the replay plays without a frame.
+        startQuox(argc, argv, false, request.sizeGiven);
+        glutHideWindow();
+        quitWith(verifyLoadedReplay());
+    }
     startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     openSound(request.muted);
+    watchLoadedReplay();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();
@@ -106,6 +118,22 @@ void teardown()
 
 void quit()
 {
+    quitWith(0);
+}
+
+void quitWith(int status)
+{
+    // freeglut's own exit handler closes the window, which calls quit again
+    // from inside exit: that call must end with the status asked for first.
+    static bool leaving = false;
+    static int leavingWith = 0;
+    if (leaving) {
+        std::fflush(nullptr);
+        std::_Exit(leavingWith);
+    }
+    leaving = true;
+    leavingWith = status;
+    recordingInterrupted();
     closeSound();
     teardown();
     // After the last world: the prototypes serve every game of the run.
@@ -116,5 +144,5 @@ void quit()
     releasePictures();
     delete bestScores;
     bestScores = nullptr;
-    std::exit(0);
+    std::exit(status);
 }

@@ -65,6 +65,16 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
                 return complain("'" + std::string(argv[i]) + "' is not a seed (a whole number from 0 to 4294967295)");
             continue;
         }
+        if (std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--record") == 0) {
+            if (++i >= argc || !*argv[i])
+                return complain("option '" + std::string(arg) + "' needs a file");
+            (std::strcmp(arg, "--replay") == 0 ? request.replay : request.record) = argv[i];
+            continue;
+        }
+        if (std::strcmp(arg, "--verify") == 0) {
+            request.verify = true;
+            continue;
+        }
         if (std::strcmp(arg, "--mute") == 0) {
             request.muted = true;
             continue;
@@ -85,6 +95,10 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
             return complain("unknown option '" + std::string(arg) + "'");
         return complain("unexpected argument '" + std::string(arg) + "'");
     }
+    if (request.verify && request.replay.empty())
+        return complain("option '--verify' needs '--replay FILE'");
+    if (!request.replay.empty() && !request.record.empty())
+        return complain("options '--replay' and '--record' do not go together");
     if (!request.seed && seedVariable && *seedVariable) {
         request.seed = parseSeed(seedVariable);
         if (!request.seed)
@@ -96,7 +110,9 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--seed N] [--mute] [--fullscreen | --window] [--help | --version]\n"
+    return "Usage: quox [--seed N] [--record FILE] [--mute] [--fullscreen | --window]\n"
+           "       quox --replay FILE [--verify]\n"
+           "       quox --help | --version\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -126,6 +142,13 @@ std::string usageText(const DataPlaces& places)
            "                 each game prints its seed when it starts (\"seed N\"), so any\n"
            "                 game can be played again. QUOX_SEED=N does the same. Such\n"
            "                 games are marked as replays in the best scores.\n"
+           "  --record FILE  also write each game's replay to FILE (the last game's stays)\n"
+           "  --replay FILE  watch a recorded game: space pauses, f fast forwards (2x, 4x,\n"
+           "                 8x, then back to 1x), Esc leaves\n"
+           "  --verify       with --replay: play it as fast as possible without showing\n"
+           "                 it, print its final score and checksum, and exit with 0 when\n"
+           "                 they match the recording, 1 when not (\"replay diverged at\n"
+           "                 tick N\"), 2 when the file cannot be played\n"
            "  --mute         start with the sound off ('m' turns it on)\n"
            "  --fullscreen   start full screen, at the desktop's own resolution (the\n"
            "                 default" + std::string(QUOX_FULLSCREEN ? "" : " of full-screen builds") + ")\n"
@@ -140,6 +163,8 @@ std::string usageText(const DataPlaces& places)
            "  reads   sounds/*.flac in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
            "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
+           "  keeps   the replay of each game in the best scores in " + placeName(places.dataDir) + "/replays;\n"
+           "          a game that leaves the table has its replay deleted\n"
            "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
            "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"
            "program, keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox) and\n"

@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/replays.h"
 #include "input/mouse_state.h"
 #include "files/score_file.h"
 #include "shell/score_view.h"
@@ -114,6 +115,8 @@ static void drawMainView(bool picking)
     }
     if (!picking && messageLine)
         messageLine->draw();
+    if (!picking)
+        drawReplayLine();
     if (gameRunning && !picking && !gameOver && !helpShown) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -191,7 +194,7 @@ void drawScene(bool picking, int part)
     }
     if (gameOver && !helpShown && gameOverPicture)
         gameOverPicture->drawAt(-0.5f, 0);
-    if (gameOver && !helpShown && bestScores)
+    if (gameOver && !helpShown && bestScores && !replaying())
         drawGameOverScores(bestScores->table(), newScorePlace);
 }
 

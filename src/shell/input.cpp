@@ -11,6 +11,8 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/pacing.h"
+#include "shell/replays.h"
+#include "shell/score_view.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
@@ -114,7 +116,7 @@ void changeDelay(int step)
     if (gameDelay < 0)
         gameDelay = 0;
     std::snprintf(messageBuffer, sizeof messageBuffer, "Game Delay = %d", gameDelay);
-    if (step > 0)
+    if (step > 0 && !replaying())
         std::printf("%s\n", messageBuffer);
     showMessage(messageBuffer);
 }
@@ -151,6 +153,9 @@ void playCommand(const Command& command)
         ship->pitch(float(command.b) / float(TURN_STEPS));
         break;
     case CommandType::QUIT:
+        // A replay holds none (the game it recorded ended there).
+        if (replaying())
+            break;
         quit();
     case CommandType::PAUSE:
         paused = !paused;
@@ -200,18 +205,26 @@ void playCommand(const Command& command)
 void keepScore()
 {
     newScorePlace = -1;
-    if (!bestScores)
+    if (!bestScores) {
+        gameKept(nullptr);
         return;
+    }
     ScoreEntry entry;
     entry.score = ship->score;
     entry.system = gameVariant == 0 ? StarSystem::EARTH : StarSystem::JUPITER;
     entry.when = std::int64_t(std::time(nullptr));
     entry.replay = seedWasChosen();
     newScorePlace = bestScores->record(entry);
+    gameKept(newScorePlace >= 0 ? &entry : nullptr);
 }
 
 void gameOverBegins()
 {
+    // The ship stops in a replayed game too: that is part of the game.
+    if (replaying()) {
+        ship->setSpeed(0.0f);
+        return;
+    }
     keepScore();
     replaceMessageLine(-0.4f, -0.3f, 0, "<j>,<e> play again - <esc> quit");
     ship->setSpeed(0.0f);
@@ -223,7 +236,8 @@ void serveAim(const Aim& aim)
     if (aim.held()) {
         int x = 0, y = 0;
         steering.recentre(currentLayout(), x, y);
-        glutWarpPointer(x, y);
+        if (!replaying())
+            glutWarpPointer(x, y);
         if (aim.x <= MAIN_VIEW_WIDTH) {
             if (aim.fire && weapon == PARTICLE_BEAM) {
                 fireParticleBeam();
@@ -298,7 +312,8 @@ void queueCommand(const Command& command)
 
 void runTick(const TickCommands& input)
 {
-    std::printf("tick\n");
+    if (!replaying())
+        std::printf("tick\n");
 
     // The commands came before this tick, as the events did: they are
     // served first, in order.
@@ -332,10 +347,20 @@ const TickCommands& lastTickInput()
 void tick()
 {
     waitingCommands.take(pointerAim(), tickInput);
+    beginLiveTick();
     runTick(tickInput);
+    endLiveTick(tickInput);
 }
 
 void newGame(int variant)
+{
+    unsigned seed = nextGameSeed();
+    std::printf("seed %u\n", seed);
+    setUpGame(variant, seed);
+    startRecording(seed, variant);
+}
+
+void setUpGame(int variant, unsigned seed)
 {
     gameRunning = false;
     releaseGame();
@@ -343,12 +368,15 @@ void newGame(int variant)
 
     ship = new Ship();
     weapon = PARTICLE_BEAM;
+    // A game over that came with the help shown or the game paused must not
+    // leave the next game so.
+    paused = false;
+    helpShown = false;
     flyToStartPose();
     gameVariant = variant;
-    unsigned seed = nextGameSeed();
-    std::printf("seed %u\n", seed);
     world = new World(true, variant, ship, seed);
     world->events = soundEvents();
+    world->clock = gameClock;
     mouse = new MouseState();
     waitingCommands.clear();
     radar = new Radar(world);
@@ -389,11 +417,17 @@ void releaseGame()
 
 void idle()
 {
+    if (replaying()) {
+        replayIdle();
+        return;
+    }
+    titleIdle();
     Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
     if (pace.tick)
         tick();
     if (pace.frame) {
         advanceFrame();
+        noteFrameShown();
         glutPostRedisplay();
         updateSound();
     }
@@ -402,6 +436,17 @@ void idle()
 
 void keyboard(unsigned char key, int, int)
 {
+    if (replaying()) {
+        replayKey(key);
+        return;
+    }
+    if (!gameRunning) {
+        titleActivity();
+        // On the best scores' page a game's place (1 to 9, 0 for the tenth)
+        // plays its replay.
+        if (helpPage == SCORES_PAGE && key >= '0' && key <= '9' && watchTableEntry(key == '0' ? 9 : key - '1'))
+            return;
+    }
     queueCommand(keyCommand(key));
 }
 
@@ -420,13 +465,27 @@ void mouseButton(int button, int state, int windowX, int windowY)
     // happens, or the button would stay held.
     if (state == GLUT_DOWN && !onPlan)
         return;
+    if (replaying()) {
+        if (attractShowing() && state == GLUT_DOWN)
+            replayKey(' ');
+        return;
+    }
+    if (!gameRunning && state == GLUT_DOWN) {
+        titleActivity();
+        if (helpPage == SCORES_PAGE && button == GLUT_LEFT_BUTTON) {
+            const int row = bestScores ? scoresPageRowAt(x, y, int(bestScores->table().entries().size())) : -1;
+            if (row >= 0)
+                watchTableEntry(row);
+        }
+        return;
+    }
     if (mouse)
         mouse->update(button, state, x, y, glutGetModifiers());
 }
 
 void mouseMotion(int windowX, int windowY)
 {
-    if (gameOver || !gameRunning)
+    if (gameOver || !gameRunning || replaying())
         return;
     PointerSteering::Move move = steering.move(windowX, windowY, currentLayout());
     if (move.turn.a != 0 || move.turn.b != 0)
@@ -482,7 +541,7 @@ int pickAtPointer()
 
 void acquireTarget(int planX, int planY)
 {
-    int id = pickAt(planX, planY);
+    int id = pickOutcome(replaying() ? -1 : pickAt(planX, planY));
     if (id != -1 && planX <= MAIN_VIEW_WIDTH) {
         showMessage("Target Acquired");
         playShellSound(Effect::TARGET);
@@ -499,7 +558,8 @@ void useWeaponOnPick(int planX, int planY)
 {
     const ViewportRect rect = currentLayout().toWindow(MAIN_VIEW);
     Picker picker(&rect);
-    int id = pickAt(picker, FRAME_MAIN, planX, planY);
+    const bool replayed = replaying();
+    int id = pickOutcome(replayed ? -1 : pickAt(picker, FRAME_MAIN, planX, planY));
     if (id == -1)
         return;
     ship->crosshairHidden = true;
@@ -508,9 +568,15 @@ void useWeaponOnPick(int planX, int planY)
             return;
         tractorEntity = world->entities[id];
         tractorSerial = tractorEntity->serial;
+        tractorOn = true;
+        // Where the beam first touches only shows, and a replay has no
+        // picking pass to ask: the held thing's centre will do.
+        if (replayed) {
+            tractorPoint = tractorEntity->position();
+            return;
+        }
         double x = 0, y = 0, z = 0;
         picker.pointAt(planX / double(MAIN_VIEW_WIDTH), planY / double(LAYOUT_HEIGHT), &x, &y, &z);
-        tractorOn = true;
         tractorPoint = Vector(float(x), float(y), float(z));
     } else if (weapon == PHOTON_TORPEDO) {
         world->fireTorpedo(id, ship->forward());

@@ -9,3 +9,7 @@ class ScoreTable;
 // page dimmed. `marked` is the index of the game to mark, -1 for none.
 void drawGameOverScores(const ScoreTable& table, int marked);
 void drawScoresPage(const ScoreTable& table, Bitmap* backdrop);
+
+// The game of the scores page under a plan point (the main view's pixels),
+// for a table of `games` games: its index, or -1.
+int scoresPageRowAt(int planX, int planY, int games);

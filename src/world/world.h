@@ -33,6 +33,11 @@ public:
     static constexpr int MAX_ENTITIES = 128;
     static constexpr int TEXTURE_SLOTS = 32;
     static constexpr int MAX_PROTOTYPES = 16;
+    // The version of the game's rules: whatever changes what a tick does
+    // with the same input (a speed, a damage, a draw of a random number)
+    // makes the recorded games play differently, and must count it up.
+    // The golden replays under tests/ are recorded again with it.
+    static constexpr unsigned RULES_VERSION = 1;
 
     // A game: loads the textures and builds the universe of `variant`
     // (0 the Earth system, 1 the Jupiter system). With a seed, the random
