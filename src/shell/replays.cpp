@@ -193,6 +193,7 @@ void leave()
         return;
     Playback& pb = *playback;
     const bool fromCommandLine = pb.mode == ReplayMode::WATCH && !pb.fromTable;
+    const bool drawn = pb.mode != ReplayMode::VERIFY;
     releaseGame();
     stopGameSounds();
     gameRunning = false;
@@ -208,7 +209,8 @@ void leave()
     titleIdleSince = tickCount();
     if (fromCommandLine)
         quit();
-    glutPostRedisplay();
+    if (drawn)
+        glutPostRedisplay();
 }
 
 void stopAt(std::size_t tickNumber)
@@ -413,7 +415,9 @@ int verifyLoadedReplay()
     start(std::move(loaded));
     while (!playback->stopped && !playback->ended)
         playTick();
-    return playback->stopped ? 1 : 0;
+    const int status = playback->stopped ? 1 : 0;
+    leave();
+    return status;
 }
 
 bool watchTableEntry(int index)
