@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes the game's file readers with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer: the picture reader (ppm), the voxel-cache
-# reader (voxel_map) and the best-scores reader (scores). Not part of
-# ./test.sh; run it when the readers change.
+# reader (voxel_map), the best-scores reader (scores) and the replay reader
+# (replay). Not part of ./test.sh; run it when the readers change.
 #
 #   ./fuzz.sh [SECONDS] [TARGET...]    SECONDS per target, default 120;
-#                                      targets: ppm voxel_map scores (default all)
+#                                      targets: ppm voxel_map scores replay (default all)
 #
 # Builds with clang into build/fuzz, starts from the seed files the picture
 # generator makes (quoxpics --fuzz-seeds) plus what earlier runs found
@@ -18,7 +18,7 @@ root="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-120}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map scores)
+[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map scores replay)
 
 source "$root/tools/prepare.sh"
 QUOX_PACKAGES+=(clang)
@@ -41,6 +41,9 @@ mkdir -p "$out/seeds/scores"
 } >"$out/seeds/scores/full"
 printf '# mine\n\nquox-scores 1\n-2147483648 Jupiter 1970-01-01T00:00:00Z replay\n2147483647 Earth 9999-12-31T23:59:59Z\n' \
   >"$out/seeds/scores/edges"
+# The replays to start from: the golden ones.
+mkdir -p "$out/seeds/replay"
+cp "$root"/tests/replays/*.replay "$out/seeds/replay/"
 # Each input goes through a file; on a RAM disk that costs microseconds.
 scratch_parent=/dev/shm
 [ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
@@ -53,7 +56,8 @@ for target in "${targets[@]}"; do
     ppm) seeds="$out/seeds/ppm"; options=(-max_len=4096 "-dict=$root/tests/fuzz/ppm.dict") ;;
     voxel_map) seeds="$out/seeds/voxels"; options=(-max_len=1700) ;;
     scores) seeds="$out/seeds/scores"; options=(-max_len=4200) ;;
-    *) echo "fuzz.sh: no target $target (ppm, voxel_map, scores)" >&2; exit 2 ;;
+    replay) seeds="$out/seeds/replay"; options=(-max_len=32768) ;;
+    *) echo "fuzz.sh: no target $target (ppm, voxel_map, scores, replay)" >&2; exit 2 ;;
   esac
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"

@@ -43,7 +43,9 @@ void putFixed(std::string& out, std::uint64_t v, int bytes)
         out.push_back(char((v >> (8 * i)) & 0xff));
 }
 
-std::uint32_t fileSum(const char* data, std::size_t size)
+}  // namespace
+
+std::uint32_t replayFileSum(const char* data, std::size_t size)
 {
     std::uint32_t h = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) {
@@ -52,6 +54,8 @@ std::uint32_t fileSum(const char* data, std::size_t size)
     }
     return h;
 }
+
+namespace {
 
 void putHeader(std::string& out, const ReplayHeader& h, std::uint32_t ticks)
 {
@@ -119,7 +123,7 @@ std::string closeFile(std::string out, std::uint32_t trailingFrames, std::int64_
     // The score is an int in the game; the file keeps 32 bits of it.
     putSigned(out, std::int32_t(score));
     putFixed(out, checksum, 8);
-    putFixed(out, fileSum(out.data(), out.size()), 4);
+    putFixed(out, replayFileSum(out.data(), out.size()), 4);
     return out;
 }
 
@@ -139,8 +143,12 @@ public:
             if (i == 4 && b > 0x0f)
                 return fail(std::string(what) + " too large");
             v |= std::uint32_t(b & 0x7f) << (7 * i);
-            if (!(b & 0x80))
+            if (!(b & 0x80)) {
+                // One way to write each number: a file reads back to itself.
+                if (i > 0 && b == 0)
+                    return fail(std::string(what) + " written too long");
                 return true;
+            }
         }
         return fail(std::string(what) + " too large");
     }
@@ -215,8 +223,12 @@ bool readTick(Reader& in, Replay& r, std::uint32_t number, std::uint32_t& lastSt
     if (frames > MAX_REPLAY_FRAMES)
         return in.fail(where + "too many frames in all");
     t.clockStep = lastStep;
-    if (!(flags & SAME_STEP) && !in.varint(t.clockStep, "a clock step"))
-        return false;
+    if (!(flags & SAME_STEP)) {
+        if (!in.varint(t.clockStep, "a clock step"))
+            return false;
+        if (t.clockStep == lastStep)
+            return in.fail(where + "a clock step written out that repeats");
+    }
     t.firstCommand = std::uint32_t(r.commands.size());
     if (flags & COMMANDS) {
         std::uint32_t count = 0;
@@ -360,7 +372,7 @@ ReplayParse parseReplay(const std::string& bytes)
     std::uint32_t stored = 0;
     for (int i = 0; i < 4; ++i)
         stored |= std::uint32_t(static_cast<unsigned char>(bytes[sumAt + std::size_t(i)])) << (8 * i);
-    if (stored != fileSum(bytes.data(), sumAt))
+    if (stored != replayFileSum(bytes.data(), sumAt))
         return refuse("damaged or cut short (its sum does not match)");
 
     Reader in(bytes, sumAt);
@@ -396,7 +408,7 @@ ReplayParse parseReplay(const std::string& bytes)
         return refuse("too many frames at the end");
     r.score = score;
     if (in.left() != 0)
-        return refuse(std::to_string(in.left()) + " bytes after the end");
+        return refuse(std::to_string(in.left()) + (in.left() == 1 ? " byte" : " bytes") + " after the end");
     result.ok = true;
     return result;
 }

@@ -37,7 +37,7 @@
 //   file sum   u32      FNV-1a of every byte before it
 //
 // A varint is 7 bits a byte, low first, the top bit saying more follow, at
-// most five bytes; zigzag maps 0, -1, 1, -2 ... to 0, 1, 2, 3 ... Every tick
+// most five bytes and never longer than it must be; zigzag maps 0, -1, 1, -2 ... to 0, 1, 2, 3 ... Every tick
 // whose number (counted from 1) is a multiple of the interval carries a
 // checksum, and only those. The reader refuses, in one line, anything else:
 // another magic or format, a file cut short or longer than it says, a file
@@ -145,6 +145,9 @@ struct ReplayParse {
 };
 
 ReplayParse parseReplay(const std::string& bytes);
+
+// The file sum at the end of a replay, over `size` bytes.
+std::uint32_t replayFileSum(const char* data, std::size_t size);
 
 // Reads a file: the parse, or a problem naming what could not be read.
 ReplayParse readReplayFile(const std::string& path);
