@@ -115,8 +115,6 @@ static void drawMainView(bool picking)
     }
     if (!picking && messageLine)
         messageLine->draw();
-    if (!picking)
-        drawReplayLine();
     if (gameRunning && !picking && !gameOver && !helpShown) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -196,6 +194,7 @@ void drawScene(bool picking, int part)
         gameOverPicture->drawAt(-0.5f, 0);
     if (gameOver && !helpShown && bestScores && !replaying())
         drawGameOverScores(bestScores->table(), newScorePlace);
+    drawReplayLine();
 }
 
 void advanceFrame()
