@@ -163,7 +163,7 @@ std::string usageText(const DataPlaces& places)
            "  reads   sounds/*.flac in " + placeName(places.pictureDir) + "\n"
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
            "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
-           "  keeps   the replay of each game in the best scores in " + placeName(places.dataDir) + "/replays;\n"
+           "  keeps   the replays of the best scores' games in the folder replays there;\n"
            "          a game that leaves the table has its replay deleted\n"
            "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
            "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"

@@ -53,7 +53,9 @@ check "--verify prints no tick lines" bash -c '! grep -q "^tick$" <<<"$1"' _ "$v
 
 # ------------------------------------------- watched from the scores page
 E2E_GAME_OPTIONS=""
-export QUOX_ATTRACT_MS=4000
+# Long enough for the steps on the pages before the attract part, on a
+# loaded machine too (a key on the pages starts the wait again).
+export QUOX_ATTRACT_MS=15000
 launch_game
 wait_for_window launch_game
 wait_for_line '^bitmap ppm/gameover\.ppm'
@@ -83,7 +85,7 @@ check "and again" wait_until "$E2E_LIMIT" frame_holds back_again scores_page_sho
 
 # ----------------------------------------------------------- attract mode
 mark=$(line_mark)
-check "left alone, the title pages play the best game" wait_until 60 frame_holds attract replay_line_shows
+check "left alone, the title pages play the best game" wait_until 90 frame_holds attract replay_line_shows
 press x   # any key
 check "the pages are back" wait_until "$E2E_LIMIT" frame_holds after_attract scores_page_shows
 check "the attract replay printed nothing" [ "$(count_lines '.' "$mark")" = 0 ]
