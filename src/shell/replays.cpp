@@ -175,6 +175,10 @@ void start(std::unique_ptr<Playback> p)
     World::lastTorpedoTime = h.lastTorpedo;
     tickTime = h.clock;
     setUpGame(h.system, h.seed);
+    // The pages behind an attract replay stay quiet: what is heard is only
+    // ever the player's own game, or one the player chose to watch.
+    if (pb.mode == ReplayMode::ATTRACT || pb.mode == ReplayMode::VERIFY)
+        world->events = &World::nobodyListens;
     pb.nextTickAt = tickCount();
     pb.frames.due = pb.nextTickAt;
 }
@@ -425,6 +429,10 @@ bool watchTableEntry(int index)
     if (!bestScores || index < 0 || index >= int(bestScores->table().entries().size()))
         return false;
     const std::string path = keptReplayPath(bestScores->table().entries()[std::size_t(index)]);
+    if (access(path.c_str(), F_OK) != 0) {
+        std::printf("no replay kept of game %d\n", index + 1);
+        return false;
+    }
     ReplayParse parse = readReplayFile(path);
     const std::string problem = playable(parse);
     if (!problem.empty()) {
@@ -472,7 +480,8 @@ void replayIdle()
             pb.frames.due = now + 1000 / FRAMES_PER_SECOND;
         updateLine();
         glutPostRedisplay();
-        updateSound();
+        if (pb.mode != ReplayMode::ATTRACT)
+            updateSound();
     }
     const std::int32_t wait = std::min(std::int32_t(pb.frames.due - now),
                                        pb.held || pb.stopped ? 5 : std::int32_t(pb.nextTickAt - now));

@@ -6,6 +6,7 @@
 #include "shell/globals.h"
 #include "ship/ship.h"
 #include "world/world_events.h"
+#include "shell/replays.h"
 
 #include <algorithm>
 
@@ -111,6 +112,8 @@ bool toggleSound()
 
 void playShellSound(Effect e)
 {
+    if (attractShowing())
+        return;
     audio.playHere(e, 1.0f, 0.7f);
 }
 
