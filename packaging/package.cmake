@@ -14,12 +14,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The summary above is the first line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Your ship is the camera: the mouse steers, the keys roll, speed up and brake,
-and three weapons sit on the mouse buttons. Every game takes place in a
+and three weapons sit on the mouse buttons; a gamepad plays it too. Every game takes place in a
 freshly generated Earth or Jupiter system with moons in orbit, fuel pods,
 treasure, and alien eggs that hatch into things that hunt you.")
 # The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
-# libsndfile) come from dpkg-shlibdeps, as in any Debian package.
+# libsndfile, SDL for the gamepads) come from dpkg-shlibdeps, as in any
+# Debian package; SDL is named as well, so the package says so even where
+# dpkg-shlibdeps is not at hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/quox/quox)
 
 # One package of every install component but "program" (bin/quox and its

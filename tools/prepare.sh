@@ -13,6 +13,7 @@ QUOX_PACKAGES=(
   freeglut3-dev libglu1-mesa-dev libgl-dev
   libfreetype-dev libpng-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev sox
+  libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils strace
   lintian appstream groff-base

@@ -5,7 +5,7 @@
 
 namespace selection {
 
-void begin(double x, double y, const int viewport[4])
+void begin(double x, double y, const int viewport[4], double size)
 {
     glRenderMode(GL_SELECT);
     glInitNames();
@@ -13,7 +13,7 @@ void begin(double x, double y, const int viewport[4])
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     GLint v[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
-    gluPickMatrix(x, y, PICK_SIZE, PICK_SIZE, v);
+    gluPickMatrix(x, y, size, size, v);
 }
 
 Nearest end(const std::uint32_t* buffer, int size, double modelview[16], double projection[16])

@@ -13,15 +13,16 @@ namespace selection {
 
 // Name of whatever is drawn before the caller loads a name of its own.
 constexpr std::uint32_t NO_NAME = 0xFFFFFFFFu;
-// The pick region, in pixels, centred on the point.
+// The pick region, in pixels, centred on the point (at the layout's own
+// 800 x 600 size: a pick at another size scales it with the layout).
 constexpr double PICK_SIZE = 2.0;
 
 // Enters selection mode with the name stack holding NO_NAME, selects the
-// projection matrix and loads the pick matrix of the region around window
-// point (x, y) of `viewport` (x, y, width, height) onto an identity. The
-// caller multiplies its own projection on top, selects the modelview matrix
-// and draws.
-void begin(double x, double y, const int viewport[4]);
+// projection matrix and loads the pick matrix of the `size` x `size` region
+// around window point (x, y) of `viewport` (x, y, width, height) onto an
+// identity. The caller multiplies its own projection on top, selects the
+// modelview matrix and draws.
+void begin(double x, double y, const int viewport[4], double size = PICK_SIZE);
 
 // What end() found.
 struct Nearest {

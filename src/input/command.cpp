@@ -7,7 +7,7 @@ void CommandStream::take(const Aim& aim, TickCommands& tick)
     tick.aim = aim;
 }
 
-bool isPress(CommandType type)
+bool isPress(const Command& command)
 {
-    return type != CommandType::TURN;
+    return command.type != CommandType::TURN && command.b != HELD;
 }

@@ -18,7 +18,7 @@ enum class CommandType : std::uint8_t {
     RESET_SHIP = 6,      // back to the origin, facing the start direction
     SELECT_WEAPON = 7,   // a: the Weapon
     CYCLE_TARGET = 8,    // the next of the radar's targets
-    PAUSE = 9,           // pause or resume
+    PAUSE = 9,           // a: 0 pause or resume, 1 pause only (a pad was pulled)
     HELP = 10,           // show the instruction pages
     DELAY = 11,          // a: milliseconds added to the game delay (negative: faster)
     SOUND = 12,          // sound on or off
@@ -26,6 +26,7 @@ enum class CommandType : std::uint8_t {
     START_GAME = 14,     // a: the star system, 0 Earth, 1 Jupiter
     PAGE = 15,           // a key with no other meaning: turns a title or help page
     FULL_SCREEN = 16,    // between window and full screen; served at once, never by a tick
+    CYCLE_WEAPON = 17,   // a: 1 the next weapon, -1 the previous one, in the order of the keys 1, 2, 3
 };
 
 // The weapons, by the numbers the game has always given them.
@@ -39,7 +40,7 @@ constexpr std::int32_t TURN_STEPS = 64;
 struct Command {
     CommandType type = CommandType::PAGE;
     std::int32_t a = 0;
-    std::int32_t b = 0;
+    std::int32_t b = 0;   // TURN: the pitch; any other: HELD when a held control asks for it
 
     bool operator==(const Command& other) const { return type == other.type && a == other.a && b == other.b; }
     bool operator!=(const Command& other) const { return !(*this == other); }
@@ -83,6 +84,10 @@ private:
     std::vector<Command> waiting;
 };
 
+// Marks a command a held control (a pad's trigger, shoulder or stick) asks
+// for on every tick it is held, as against a press.
+constexpr std::int32_t HELD = 1;
+
 // A command that comes from a key press (or a pad's button) rather than a
-// motion: on the help pages any such press turns the page.
-bool isPress(CommandType type);
+// motion or a held control: on the help pages any such press turns the page.
+bool isPress(const Command& command);

@@ -54,6 +54,13 @@ void Layout::toWindow(int planX, int planY, int& windowX, int& windowY) const
     windowY = top + int(std::floor((planY + 0.5) * height / LAYOUT_HEIGHT));
 }
 
+void Layout::toWindow(int planX, int planY, double& windowX, double& windowY) const
+{
+    const int top = windowHeight - offsetY - height;
+    windowX = offsetX + (planX + 0.5) * width / LAYOUT_WIDTH;
+    windowY = top + (planY + 0.5) * height / LAYOUT_HEIGHT;
+}
+
 const Layout& currentLayout() { return current; }
 
 void setWindowSize(int width, int height) { current = Layout::fit(width, height); }

@@ -37,6 +37,9 @@ struct Layout {
     // The window pixel (y from the top) at the middle of a plan pixel
     // (y from the top): where to warp the pointer, where to pick.
     void toWindow(int planX, int planY, int& windowX, int& windowY) const;
+    // The same point exactly, between window pixels as it may fall: where
+    // to pick, so a pick is made at the same place on the plan at every size.
+    void toWindow(int planX, int planY, double& windowX, double& windowY) const;
 };
 
 // The mapping of the window the game draws in; the window's reshape

@@ -67,6 +67,7 @@ void startQuox(int argc, char** argv, bool fullScreenStart, bool sizeGiven)
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutPassiveMotionFunc(mouseMotion);
+    glutEntryFunc(pointerEntry);
     glutIdleFunc(idle);
 
     glEnable(GL_DEPTH_TEST);
@@ -102,6 +103,7 @@ int runQuox(int argc, char** argv)
     }
     startQuox(argc, argv, request.fullScreen.value_or(fullScreen), request.sizeGiven);
     openSound(request.muted);
+    openGamepads();
     watchLoadedReplay();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
@@ -135,6 +137,7 @@ void quitWith(int status)
     leavingWith = status;
     recordingInterrupted();
     closeSound();
+    gamepads().close();
     teardown();
     // After the last world: the prototypes serve every game of the run.
     World::releasePrototypes();

@@ -11,9 +11,11 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/pacing.h"
+#include "shell/player_events.h"
 #include "shell/replays.h"
 #include "shell/score_view.h"
 #include "files/score_file.h"
+#include "geometry/selection.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
 #include "ship/picker.h"
@@ -24,6 +26,8 @@
 #include <GL/freeglut.h>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +45,27 @@ constexpr int MAIN_VIEW_WIDTH = 600;
 CommandStream waitingCommands;
 TickCommands tickInput;   // reused from tick to tick
 PointerSteering steering;
+Gamepads pads;
+std::vector<Command> padCommands;            // reused from poll to poll
+std::vector<Gamepads::Plug> padPlugs;
+bool captured = false;    // as the last tick left the pointer
+
+void warpToCentre()
+{
+    int x = 0, y = 0;
+    steering.recentre(currentLayout(), x, y);
+    glutWarpPointer(x, y);
+}
+
+// Play captures the pointer again: it comes back to the centre, where
+// steering resumes without a jolt from wherever it roamed.
+void updateCapture()
+{
+    bool now = pointerCaptured();
+    if (now && !captured)
+        warpToCentre();
+    captured = now;
+}
 
 // The message line of a running game and the long-lived ones share one place.
 void replaceMessageLine(float x, float y, int duration, const char* text)
@@ -140,10 +165,21 @@ void selectWeapon(int chosen)
     playShellSound(Effect::SELECT);
 }
 
+// The weapons in the order of their keys, 1, 2, 3.
+int cycledWeapon(int current, int step)
+{
+    static const int order[] = {PARTICLE_BEAM, TRACTOR_BEAM, PHOTON_TORPEDO};
+    int at = 0;
+    while (at < 3 && order[at] != current)
+        ++at;
+    at = at == 3 ? 0 : at;
+    return order[((at + (step < 0 ? -1 : 1)) % 3 + 3) % 3];
+}
+
 // One command of a running game, in play, paused or on the help pages.
 void playCommand(const Command& command)
 {
-    if (helpShown && isPress(command.type)) {
+    if (helpShown && isPress(command)) {
         helpPress(command.type == CommandType::QUIT);
         return;
     }
@@ -158,8 +194,13 @@ void playCommand(const Command& command)
             break;
         quit();
     case CommandType::PAUSE:
+        if (command.a == 1 && paused)
+            break;
         paused = !paused;
         showMessage(paused ? "game paused... <space> to resume" : "game unpaused");
+        break;
+    case CommandType::CYCLE_WEAPON:
+        selectWeapon(cycledWeapon(weapon, command.a));
         break;
     case CommandType::DELAY:
         changeDelay(command.a);
@@ -234,10 +275,6 @@ void gameOverBegins()
 void serveAim(const Aim& aim)
 {
     if (aim.held()) {
-        int x = 0, y = 0;
-        steering.recentre(currentLayout(), x, y);
-        if (!replaying())
-            glutWarpPointer(x, y);
         if (aim.x <= MAIN_VIEW_WIDTH) {
             if (aim.fire && weapon == PARTICLE_BEAM) {
                 fireParticleBeam();
@@ -298,12 +335,26 @@ Aim pointerAim()
     return aim;
 }
 
+bool pointerCaptured()
+{
+    if (!gameRunning || gameOver)
+        return false;
+    return glutGet(GLUT_FULL_SCREEN) || (!paused && !helpShown);
+}
+
+PointerSteering& pointerSteering()
+{
+    return steering;
+}
+
 void queueCommand(const Command& command)
 {
     if (command.type == CommandType::FULL_SCREEN)
         toggleFullScreen();
+    else if (replaying())
+        replayCommand(command);
     else if (!gameRunning || gameOver) {
-        if (isPress(command.type))
+        if (isPress(command))
             titleCommand(command);
     } else {
         waitingCommands.push(command);
@@ -336,6 +387,7 @@ void runTick(const TickCommands& input)
         if (world->step(message) && message)
             showMessage(message);
     }
+    updateCapture();
     printCensus();
 }
 
@@ -346,10 +398,66 @@ const TickCommands& lastTickInput()
 
 void tick()
 {
-    waitingCommands.take(pointerAim(), tickInput);
+    if (gameRunning && !gameOver) {
+        padCommands.clear();
+        pads.tickCommands(padCommands);
+        for (const Command& command : padCommands)
+            waitingCommands.push(command);
+    }
+    // A held mouse button aims at the pointer; else a held pad button at
+    // the middle.
+    Aim aim = pointerAim();
+    const bool mouseAims = aim.held();
+    if (!mouseAims)
+        aim = pads.aim();
+    waitingCommands.take(aim, tickInput);
     beginLiveTick();
     runTick(tickInput);
     endLiveTick(tickInput);
+    // Held mouse buttons aim at the crosshair: the pointer goes back to the
+    // middle on every tick they are held, paused or not.
+    if (mouseAims && !gameOver)
+        warpToCentre();
+}
+
+Gamepads& gamepads()
+{
+    return pads;
+}
+
+bool openGamepads()
+{
+    return pads.open();
+}
+
+void setGamepadDeadZone(float share)
+{
+    pads.deadZone = std::clamp(share, 0.0f, 0.95f);
+}
+
+void pollGamepads()
+{
+    if (!pads.isOpen())
+        return;
+    padCommands.clear();
+    padPlugs.clear();
+    const bool inGame = gameRunning && !gameOver;
+    pads.poll(inGame, padCommands, padPlugs);
+    for (const Gamepads::Plug& plug : padPlugs) {
+        if (plug.connected) {
+            std::printf("gamepad: %s\n", plug.name.c_str());
+        } else if (inGame && !paused) {
+            std::printf("gamepad: %s unplugged, game paused\n", plug.name.c_str());
+            Command pause;
+            pause.type = CommandType::PAUSE;
+            pause.a = 1;
+            queueCommand(pause);
+        } else {
+            std::printf("gamepad: %s unplugged\n", plug.name.c_str());
+        }
+    }
+    for (const Command& command : padCommands)
+        queueCommand(command);
 }
 
 void newGame(int variant)
@@ -375,7 +483,7 @@ void setUpGame(int variant, unsigned seed)
     flyToStartPose();
     gameVariant = variant;
     world = new World(true, variant, ship, seed);
-    world->events = soundEvents();
+    world->events = playerEvents();
     world->clock = gameClock;
     mouse = new MouseState();
     waitingCommands.clear();
@@ -417,6 +525,7 @@ void releaseGame()
 
 void idle()
 {
+    pollGamepads();
     if (replaying()) {
         replayIdle();
         return;
@@ -487,7 +596,7 @@ void mouseMotion(int windowX, int windowY)
 {
     if (gameOver || !gameRunning || replaying())
         return;
-    PointerSteering::Move move = steering.move(windowX, windowY, currentLayout());
+    PointerSteering::Move move = steering.move(windowX, windowY, currentLayout(), captured);
     if (move.turn.a != 0 || move.turn.b != 0)
         queueCommand(move.turn);
     if (move.warp)
@@ -495,6 +604,12 @@ void mouseMotion(int windowX, int windowY)
     // The turn shows in the next frame of the schedule: a frame per pointer
     // event would let the pointer speed up everything that moves per frame.
     mouse->setPosition(move.planX, move.planY);
+}
+
+void pointerEntry(int state)
+{
+    if (state == GLUT_LEFT)
+        steering.lose();
 }
 
 void fireParticleBeam()
@@ -505,13 +620,16 @@ void fireParticleBeam()
 
 // One selection pass of a part of the frame at a plan point: the nearest
 // name drawn there, or -1.
-// The pick is made in the window's pixels, at the middle of the plan pixel,
-// in the view as it is drawn there.
+// The pick is made in the window's pixels, at the exact middle of the plan
+// pixel, in the view as it is drawn there.
 static int pickAt(Picker& picker, int part, int planX, int planY)
 {
     const Layout& layout = currentLayout();
-    int x = 0, y = 0;
+    double x = 0, y = 0;
     layout.toWindow(planX, planY, x, y);
+    // The region is as large on the plan at every size, so aiming is no
+    // harder on a large screen.
+    picker.regionSize = selection::PICK_SIZE * layout.scale;
     picker.begin(x, y, layout.windowHeight);
     drawScene(true, part);
     return picker.end() ? picker.nearestName() : -1;

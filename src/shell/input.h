@@ -1,5 +1,7 @@
 #pragma once
 #include "input/command.h"
+#include "input/gamepad.h"
+#include "input/mouse.h"
 
 // Game flow and input: the GLUT idle, keyboard and mouse callbacks, the start
 // of a new game and the release of the current one.
@@ -10,6 +12,7 @@ void keyboard(unsigned char key, int x, int y);
 void specialKey(int key, int x, int y);   // F11: full screen / window, in every state
 void mouseButton(int button, int state, int x, int y);
 void mouseMotion(int x, int y);
+void pointerEntry(int state);   // the pointer left (GLUT_LEFT) or entered the window
 
 // The door every command goes through. Full screen is served at once in
 // every state, the title pages' and game over's commands too (no tick runs
@@ -20,6 +23,23 @@ void queueCommand(const Command& command);
 // order, then the ship, the aim and the world. The idle loop feeds it the
 // commands queued since the last tick and the pointer's aim.
 void runTick(const TickCommands& input);
+// Whether the pointer is kept in the main view: in play, and in full screen
+// while paused or on the help pages too. In a window it is free to leave
+// while paused, on the help pages and at game over. Each tick takes it up;
+// play captures a free pointer again at the centre.
+bool pointerCaptured();
+// The mouse's translator, for its sensitivity and inverted pitch.
+PointerSteering& pointerSteering();
+
+// The pads: opened by the game proper (a test may open them too); polled
+// from the idle loop. "gamepad: <name>" is printed for a pad plugged in, and
+// a pad pulled out of a running game pauses it, with a line.
+Gamepads& gamepads();
+bool openGamepads();
+void pollGamepads();
+// The left stick's dead zone, a share of a full deflection (0 to 0.95).
+void setGamepadDeadZone(float share);
+
 // What the mouse's buttons and pointer aim at now.
 Aim pointerAim();
 // The input the last tick ran on: what to write down to play it again.

@@ -119,7 +119,7 @@ bool titleIdleCounting = false;
 
 bool commandKnown(std::uint8_t type)
 {
-    return type >= std::uint8_t(CommandType::TURN) && type <= std::uint8_t(CommandType::PAGE) &&
+    return type >= std::uint8_t(CommandType::TURN) && type <= std::uint8_t(CommandType::CYCLE_WEAPON) &&
            recordable(CommandType(type));
 }
 
@@ -504,6 +504,18 @@ void replayKey(unsigned char key)
     }
     updateLine();
     glutPostRedisplay();
+}
+
+void replayCommand(const Command& command)
+{
+    if (command.type == CommandType::QUIT)
+        replayKey(27);
+    else if (command.type == CommandType::PAUSE && command.a == 0)
+        replayKey(' ');
+    else if (command.type == CommandType::THRUST)
+        replayKey('f');
+    else if (attractShowing() && isPress(command))
+        replayKey(' ');
 }
 
 void drawReplayLine()

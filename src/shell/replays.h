@@ -50,6 +50,7 @@ bool watchTableEntry(int index);
 // The shell's hooks while a replay plays.
 void replayIdle();
 void replayKey(unsigned char key);
+void replayCommand(const Command& command);   // a pad's: pause, thrust fast forwards, quit leaves
 void drawReplayLine();                 // the line at the top of the main view
 // On the title pages: counts the idle time and starts the attract replay.
 void titleIdle();

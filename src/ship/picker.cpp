@@ -31,13 +31,13 @@ Picker::~Picker()
     glMatrixMode(GL_MODELVIEW);
 }
 
-void Picker::begin(int x, int y, int windowHeight)
+void Picker::begin(double x, double y, int windowHeight)
 {
     if (flipY)
         y = windowHeight - y;
     GLint v[4];
     viewportArray(viewport, v);
-    selection::begin(x, y, v);
+    selection::begin(x, y, v, regionSize);
 }
 
 bool Picker::end()

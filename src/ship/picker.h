@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "geometry/selection.h"
+
 struct ViewportRect;
 
 // One pick in GL selection mode: everything drawn between begin() and end()
-// under a 2 x 2 pixel region of a viewport is recorded, and end() keeps the
+// under a small square region of a viewport is recorded, and end() keeps the
 // nearest named hit. Lives for one pick: construct, begin, draw with names
 // loaded, end, read nearest (and depth or pointAt), delete.
 //
@@ -24,7 +26,7 @@ public:
     // The caller multiplies its own projection on top, selects the
     // modelview matrix and draws. With flipY, y counts down from the top of
     // a window windowHeight pixels high.
-    void begin(int x, int y, int windowHeight);
+    void begin(double x, double y, int windowHeight);
     // Leaves selection mode; true when anything was hit.
     bool end();
     // The nearest hit's first name, or -1 when there was no hit or the
@@ -37,11 +39,12 @@ public:
     // The saved projection still holds the pick matrix, which blows the
     // pick region up to the whole viewport: the viewport's centre is the
     // pick point itself, and any point within the viewport's first pixel
-    // (fractions such as x / width) lies within a pixel of it.
+    // (fractions such as x / width) lies within half a region of it.
     int pointAt(double winX, double winY, double* x, double* y, double* z) const;
 
     const std::uint32_t* nearest = nullptr;   // names of the nearest record, inside buffer
     bool flipY = true;
+    double regionSize = selection::PICK_SIZE;   // the region's side, window pixels
     std::uint32_t nearestDepth = NO_NAME;
     std::uint32_t buffer[BUFFER_SIZE] = {};
     const ViewportRect* viewport;             // not owned

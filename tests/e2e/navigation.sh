@@ -71,22 +71,31 @@ pointer_at() {
 # turn_pointer DX DY: moves the pointer DX pixels right and DY down in all
 # (0.1 degree of turn a pixel), through the game's warps back to the middle
 # as needed. After each move a few ticks pass, so the game has taken the
-# motion before the next one; after a move past the edge the pointer must be
-# back in the middle, where the game warps it, before the next one starts
-# from there (a busy machine may take the warp later than three ticks, and a
-# move from the edge instead of the middle would turn the ship back). PX, PY:
-# where it is.
+# motion before the next one. After a move past the edge the pointer is
+# lifted, as a hand lifts a mouse: out of the window and back in the middle,
+# which turns nothing. In play the game has warped it there anyway; paused,
+# in a window, the pointer is free and stays at the edge. The next move
+# starts from the middle once the pointer is there (a move from the edge
+# instead would turn the ship back). PX, PY: where it is.
+lift_pointer() {
+  xdotool mousemove $((900 + E2E_ORIGIN)) $((300 + E2E_ORIGIN)); ticks_pass 2
+  xdotool mousemove $((300 + E2E_ORIGIN)) $((300 + E2E_ORIGIN)); ticks_pass 2
+}
 turn_pointer() {
   local x y
   for x in $(pointer_path "$1" "$PX" 75 525); do
     xdotool mousemove $((x + E2E_ORIGIN)) $((PY + E2E_ORIGIN)); ticks_pass 3
     PX=$x
-    if [ "$x" -ge 525 ] || [ "$x" -le 75 ]; then PX=300; wait_until "$E2E_LIMIT" pointer_at X 300; fi
+    if [ "$x" -ge 525 ] || [ "$x" -le 75 ]; then
+      lift_pointer; PX=300 PY=300; wait_until "$E2E_LIMIT" pointer_at X 300
+    fi
   done
   for y in $(pointer_path "$2" "$PY" 100 500); do
     xdotool mousemove $((PX + E2E_ORIGIN)) $((y + E2E_ORIGIN)); ticks_pass 3
     PY=$y
-    if [ "$y" -ge 500 ] || [ "$y" -le 100 ]; then PY=300; wait_until "$E2E_LIMIT" pointer_at Y 300; fi
+    if [ "$y" -ge 500 ] || [ "$y" -le 100 ]; then
+      lift_pointer; PX=300 PY=300; wait_until "$E2E_LIMIT" pointer_at Y 300
+    fi
   done
 }
 

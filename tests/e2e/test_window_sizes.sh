@@ -81,14 +81,20 @@ check "paused, the radar stands still" region_is "$(screenshot steer_still)" "$r
 pointer_at 400 300
 check "the pointer steers the ship at the new size" \
   wait_for_frame_change steered "$radar_before" $(plan_region 600 400 200 200)
-# Past the edge of the steering area the game puts the pointer back to the
-# middle of the main view: plan x 300 is window x 600 or so at this scale
-# (and would be 300 if the warp forgot the scale).
+# Paused in a window the pointer is free: past the edge of the steering
+# area it stays where it was put. Play captures it again in the middle of
+# the main view, and from then on a pointer past the edge is put back
+# there: plan x 300 is window x 600 or so at this scale (and would be 300 if
+# the warp forgot the scale).
 pointer_at 540 300
 pointer_x() { xdotool getmouselocation | sed 's/x:\([0-9-]*\).*/\1/'; }
 pointer_back() { local d=$(( $(pointer_x) - $(wx 300) - E2E_ORIGIN )); [ "$d" -ge -2 ] && [ "$d" -le 2 ]; }
-check "the warp back lands on the middle of the main view at the new scale" wait_until 20 pointer_back
+settle
+check "paused in a window, the pointer past the edge stays free" [ "$(pointer_x)" -eq $(( $(wx 540) + E2E_ORIGIN )) ]
 xdotool key space
+check "play captures the pointer in the middle of the main view at the new scale" wait_until 20 pointer_back
+pointer_at 540 300
+check "the warp back lands on the middle of the main view at the new scale" wait_until 20 pointer_back
 settle
 
 # 't' and the readout, then the right button on the Earth ahead after 'r'.

@@ -11,6 +11,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "input/mouse_state.h"
+#include "ship/ship.h"
 
 #include "../support/window_size.h"
 #include "gl_frame.h"
@@ -201,6 +202,49 @@ TEST_F(WindowSizes, PicksHitWhatTheyHitAtThePlansSize)
         // An edge may fall either side of a sample point at another scale.
         EXPECT_GE(same, int(plan.size()) - 6) << width << " x " << height;
     }
+}
+
+// The pick's region is as large on the plan at every size: the outermost
+// points that still hit a planet's edge at 800 x 600 hit it at 2.56 times
+// the size too, where a region of a fixed two window pixels reaches
+// less than a plan pixel and misses about half of them.
+TEST_F(WindowSizes, ThePickRegionScalesWithTheLayout)
+{
+    resizeWindow(800, 600);
+    double view[16], pose[16], rotation[16];
+    std::copy(ship->viewMatrix, ship->viewMatrix + 16, view);
+    std::copy(ship->shipMatrix, ship->shipMatrix + 16, pose);
+    std::copy(ship->rotationMatrix, ship->rotationMatrix + 16, rotation);
+    ship->reset();
+    ship->moveBy(-60.0f);   // the Earth (id 0) straight ahead
+    struct Edge {
+        int x, y;
+    };
+    std::vector<Edge> edges;
+    for (int y = 220; y <= 380; y += 8) {
+        ASSERT_EQ(pickAt(300, y), 0) << "the Earth fills the middle of the view, row " << y;
+        int right = 300, left = 300;
+        while (right < 600 && pickAt(right + 1, y) == 0)
+            ++right;
+        while (left > 0 && pickAt(left - 1, y) == 0)
+            --left;
+        // Edges against empty space only: where a moon lies beside the
+        // planet, the nearer of the two wins a pick that reaches both.
+        if (pickAt(right + 1, y) == -1)
+            edges.push_back({right, y});
+        if (pickAt(left - 1, y) == -1)
+            edges.push_back({left, y});
+    }
+    ASSERT_GE(edges.size(), 20u);
+    resizeWindow(2048, 1536);
+    int missed = 0;
+    for (const Edge& e : edges)
+        missed += pickAt(e.x, e.y) != 0;
+    EXPECT_LE(missed, 1) << "of " << edges.size() << " edge points";
+    resizeWindow(800, 600);
+    std::copy(view, view + 16, ship->viewMatrix);
+    std::copy(pose, pose + 16, ship->shipMatrix);
+    std::copy(rotation, rotation + 16, ship->rotationMatrix);
 }
 
 // A press in a black bar does nothing; a release there still lets go.

@@ -338,7 +338,7 @@ bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const s
     Canvas c(pageSize, pageSize);
     Colour accent = rgb(60, 110, 230);
     pageBackdrop(c, 51u, rgb(60, 80, 220), rgb(200, 60, 120));
-    titleBar(c, fonts, "CREDITS", accent);
+    titleBar(c, fonts, "GAMEPAD AND CREDITS", accent);
     Font hero(fontDir, "DejaVuSans-Bold.ttf", 72);
     Font sub(fontDir, "DejaVuSans.ttf", 20);
     if (!hero.ok() || !sub.ok())
@@ -348,15 +348,25 @@ bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const s
 
     bool ok = true;
     sub.drawCentred(c, pageSize / 2, 192, "made by the Quox team", textColour);
-    panel(c, 110, 214, 320, 196, accent);
-    fonts.small.drawCentred(c, pageSize / 2, 240, "BUILT WITH", rgb(150, 180, 255));
-    int baseline = 270;
-    for (const char* item : {"OpenGL", "GLU", "freeglut", "FreeType", "DejaVu fonts"}) {
-        fonts.bold.drawCentred(c, pageSize / 2, baseline, item, rgb(255, 255, 255));
-        baseline += 27;
-    }
+    // A gamepad plays the whole game; its bindings sit here, with the
+    // keyboard's on page 3.
+    panel(c, 16, 208, pageSize - 32, 214, accent);
+    fonts.small.draw(c, 30, 228, "GAMEPAD", rgb(150, 180, 255));
+    const std::vector<Control> left = {
+        {{"left stick"}, "steer"},         {{"A"}, "fire / use weapon"},
+        {{"B"}, "pick a target"},          {{"X", "Y"}, "weapon back / on"},
+        {{"RT", "LT"}, "speed up / down"}, {{"LB", "RB"}, "roll"},
+    };
+    const std::vector<Control> right = {
+        {{"right stick"}, "roll"}, {{"d-pad"}, "next target"},    {{"Start"}, "pause / resume"},
+        {{"Back"}, "help pages"},  {{"A", "Y"}, "Earth / Jupiter"}, {{"Back"}, "quit (title)"},
+    };
+    ok = controlColumn(c, fonts, 28, 254, 104, 250, left) && ok;
+    ok = controlColumn(c, fonts, 282, 254, 104, 232, right) && ok;
+    std::string built = "Built with OpenGL, freeglut, SDL, FreeType, DejaVu.";
+    ok = fitCentred(c, fonts.body, pageSize / 2, 418, pageSize - 60, built, rgb(190, 198, 225)) && ok;
     std::string note = "Every picture in the game comes from its own generator.";
-    ok = fitCentred(c, fonts.body, pageSize / 2, 442, pageSize - 60, note, rgb(190, 198, 225)) && ok;
+    ok = fitCentred(c, fonts.body, pageSize / 2, 448, pageSize - 60, note, rgb(190, 198, 225)) && ok;
     fonts.bold.drawCentred(c, pageSize / 2, 482, "press any key", gold);
     pageFooter(c, fonts, footerText(5));
     return writePPM(path, c) && ok;
