@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/data_paths.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
@@ -195,6 +196,9 @@ bool runChildIfAsked(int argc, char** argv, int& exitCode)
     exitCode = 1;
     if (chdir(argv[5]) != 0)
         return true;
+    // The child's folder stands for the build folder (its caches present or
+    // missing as the benchmark wants).
+    useLocalFolder(".");
     if (argv[6][0])
         gamesToPlay = std::atoi(argv[6]);
     // GLUT sees the program name only.

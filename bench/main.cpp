@@ -665,6 +665,8 @@ int main(int argc, char** argv)
         return exitCode;
 
     bool budgetOnly = argc > 1 && std::strcmp(argv[1], "--budget") == 0;
+    // Run from the build folder, which the benchmark's own folder is not.
+    useLocalFolder(".");
     // The sound's benchmark mixes into OpenAL's null backend unless told
     // otherwise: the same work on every machine, card or none.
     setenv("ALSOFT_DRIVERS", "null", 0);

@@ -1,14 +1,19 @@
 #pragma once
 #include <string>
 
-// A file replaced whole or not at all. The new contents go to "<path>.new"
-// in the same folder, are flushed to the disk, and only then renamed over
-// the old file, so a crash or a full disk at any moment leaves either the
-// old file or the new one, never a mix or a stump.
+// A file replaced whole or not at all. The new contents go to a temporary
+// file of their own in the same folder ("<path>.new-XXXXXX"), are flushed to
+// the disk, and only then renamed over the old file, and the folder is
+// flushed too, so a crash or a full disk at any moment leaves either the old
+// file or the new one, never a mix or a stump.
 //
-// The temporary name is fixed, so that a writer that died leaves one stray
-// file, not one per crash; two writers of one path must therefore take
-// turns (the best-scores table holds a lock on its folder).
+// The temporary file is created with a fresh name that must not exist yet
+// (O_EXCL) and is never reached through a link (O_NOFOLLOW): whatever was
+// planted beside the file (a link to another file, a folder, a stray file
+// of an earlier run) is neither truncated nor followed, nor does it stop the
+// write. Two writers of one path never share a temporary file; the last
+// rename wins, whole. Callers that must merge what they write (the
+// best-scores table) take turns through a lock of their own.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -16,17 +21,22 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Writes the whole new contents to the temporary file and flushes it.
+    // Writes the whole new contents to a new temporary file and flushes it.
     bool write(const std::string& contents);
-    // Renames it over the file. Only after a successful write.
+    // Renames it over the file. Only after a successful write; never over a
+    // device.
     bool commit();
 
-    // Why the last step failed (strerror), when it did.
+    // Why the last step failed, naming what failed: the folder when no file
+    // could be made in it, the temporary file when it could not be written,
+    // the file itself when it could not be replaced ("/a/b: Is a directory").
     const std::string& error() const { return problem; }
+    // The temporary file of the last write (empty before one).
     const std::string& temporaryPath() const { return temporary; }
 
 private:
-    bool fail(int error);
+    bool fail(const std::string& what, int error);
+    void removeTemporary();
 
     std::string path;
     std::string temporary;

@@ -3,44 +3,74 @@
 #include "files/atomic_file.h"
 #include "platform/data_paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
 
 namespace {
 
-// The lock is on the folder, not on the table: the table is replaced by a
-// rename, and a lock on the file replaced would no longer exclude anyone.
-// Locking the folder leaves no lock file behind either.
-class FolderLock {
+// The lock beside the table, tried without blocking until a deadline.
+class TableLock {
 public:
-    explicit FolderLock(const std::string& folder)
+    // ABSENT: no lock file, and none made; no game has written here yet.
+    enum class State { HELD, BUSY, FAILED, ABSENT };
+
+    TableLock(const std::string& path, int waitMs, bool make)
     {
-        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Never through a link, never blocking on a pipe planted there.
+        fd = open(path.c_str(), O_RDWR | (make ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
-            error = errno;
+            if (!make && errno == ENOENT)
+                state = State::ABSENT;
+            problem = std::strerror(errno);
             return;
         }
-        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            problem = "not a plain file";
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                state = State::HELD;
+                return;
+            }
+            // Only a holder or a signal means "try again": any other failure
+            // (no locks on this file system) is not a lock held.
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                problem = std::strerror(errno);
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                state = State::BUSY;
+                return;
+            }
+            struct timespec pause = {0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
         }
     }
-    ~FolderLock()
+    ~TableLock()
     {
         if (fd >= 0)
             close(fd);
     }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
 
-    bool held() const { return fd >= 0; }
-    int error = 0;
+    State state = State::FAILED;
+    std::string problem;   // why, when FAILED
 
 private:
     int fd = -1;
@@ -52,23 +82,62 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-// "scores.bad-20240501-140322", "-2" and on when that is taken already.
-std::string asideName(const std::string& path)
+// Renames without ever replacing what is at `to`; 0 or the error.
+int renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without it: a second name for a plain file fails on a
+    // name taken; anything else is looked at first.
+    struct stat info;
+    if (lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (link(from.c_str(), to.c_str()) != 0)
+            return errno;
+        unlink(from.c_str());
+        return 0;
+    }
+    if (exists(to))
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string stampNow()
 {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
     char stamp[32] = "";
     if (localtime_r(&now, &parts))
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-    std::string name = path + ".bad-" + stamp;
-    for (int n = 2; exists(name) && n < 1000; ++n)
-        name = path + ".bad-" + stamp + "-" + std::to_string(n);
-    return name;
+    return stamp;
+}
+
+// Where an aside name stands among the others: its stamp, then its number
+// ("scores.bad-20240501-140322-2" comes after "...-140322"). False for a
+// name not of that shape, which is never touched.
+bool asideOrder(const std::string& name, const std::string& prefix, std::string& stamp, long& number)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 15)
+        return false;
+    stamp = name.substr(prefix.size(), 15);
+    std::string rest = name.substr(prefix.size() + 15);
+    number = 1;
+    if (rest.empty())
+        return true;
+    if (rest[0] != '-' || rest.size() < 2 || rest.size() > 6)
+        return false;
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        if (rest[i] < '0' || rest[i] > '9')
+            return false;
+    number = std::atol(rest.c_str() + 1);
+    return true;
 }
 
 }  // namespace
 
-ScoreFile::ScoreFile(std::string path, Say say) : file(std::move(path)), say(std::move(say))
+ScoreFile::ScoreFile(std::string path, Say say, int lockWaitMs)
+    : file(std::move(path)), say(std::move(say)), lockWaitMs(lockWaitMs)
 {
     if (!this->say)
         this->say = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
@@ -134,14 +203,83 @@ void ScoreFile::sayOnce(std::string& said, const std::string& line)
 
 bool ScoreFile::setAside(const std::string& problem)
 {
-    std::string aside = asideName(file);
-    if (std::rename(file.c_str(), aside.c_str()) == 0) {
+    // After the newest of this second, so that the order of the names stays
+    // the order of the files even when older ones were removed; never over
+    // a name taken meanwhile.
+    const std::string stamp = stampNow();
+    std::string aside;
+    int error = EEXIST;
+    for (long n = asideNames(stamp).newest + 1; error == EEXIST && n < 1000; ++n) {
+        aside = file + ".bad-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
+        error = renameNoReplace(file, aside);
+    }
+    if (error == 0) {
         say("best scores: " + file + ": " + problem + "; kept as " + aside + ", ignored");
+        pruneAside();
         return true;
     }
     sayOnce(unreadableSaid, "best scores: " + file + ": " + problem + "; could not set it aside (" +
-                                std::strerror(errno) + "), ignored");
+                                std::strerror(error) + "), ignored");
     return false;
+}
+
+// Temporary tables of writers killed before their rename. Only under the
+// lock: no writer that takes it can be busy with one.
+void ScoreFile::removeStrays()
+{
+    const std::string folder = folderOfFile(file);
+    const std::string prefix = file.substr(file.rfind('/') + 1) + ".new-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> strays;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            strays.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string& path : strays) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unlink(path.c_str());
+    }
+}
+
+ScoreFile::AsideNames ScoreFile::asideNames(const std::string& stamp) const
+{
+    AsideNames names;
+    const std::string folder = folderOfFile(file);
+    const std::string prefix = file.substr(file.rfind('/') + 1) + ".bad-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string itsStamp;
+        long number = 0;
+        if (!asideOrder(entry->d_name, prefix, itsStamp, number))
+            continue;
+        names.oldestFirst.push_back({itsStamp, number, folder + "/" + entry->d_name});
+        if (itsStamp == stamp && number > names.newest)
+            names.newest = number;
+    }
+    closedir(dir);
+    std::sort(names.oldestFirst.begin(), names.oldestFirst.end(), [](const AsideName& a, const AsideName& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    });
+    return names;
+}
+
+// Keeps the newest ASIDE_KEPT set-aside files. Only plain files are removed:
+// a folder once found in the table's place is the player's to look into.
+void ScoreFile::pruneAside()
+{
+    const std::vector<AsideName> found = asideNames(std::string()).oldestFirst;
+    for (std::size_t i = 0; i + ASIDE_KEPT < found.size(); ++i) {
+        struct stat info;
+        if (lstat(found[i].path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unlink(found[i].path.c_str());
+    }
 }
 
 bool ScoreFile::readForUpdate(ScoreTable& table)
@@ -161,14 +299,29 @@ bool ScoreFile::readForUpdate(ScoreTable& table)
     return false;
 }
 
+ScoreTable ScoreFile::look() const
+{
+    ScoreTable table;
+    std::string problem;
+    if (read(table, problem) != Found::TABLE)
+        table = ScoreTable();
+    return table;
+}
+
 const ScoreTable& ScoreFile::load()
 {
     ScoreTable table;
     {
-        // No folder yet means no table yet: nothing to lock, nothing made.
-        FolderLock lock(folderOfFile(file));
-        if (!readForUpdate(table))
+        // Reading makes nothing: no lock file yet means that no game has
+        // written a table here (under the lock) that could be taken from us.
+        TableLock lock(lockPath(), lockWaitMs, false);
+        if (lock.state == TableLock::State::BUSY) {
+            sayOnce(busySaid, "best scores: " + lockPath() +
+                                  " is held by another program; this run's games are kept in memory");
+            table = look();
+        } else if (!readForUpdate(table)) {
             table = ScoreTable();
+        }
     }
     for (const ScoreEntry& game : unsaved)
         table.add(game);
@@ -176,8 +329,12 @@ const ScoreTable& ScoreFile::load()
     return current;
 }
 
-int ScoreFile::record(const ScoreEntry& entry)
+int ScoreFile::record(const ScoreEntry& played)
 {
+    // A clock set before 1970 or past 9999 gives a date the table cannot
+    // hold; the nearest it can is kept, so that the table stays readable.
+    ScoreEntry entry = played;
+    entry.when = storableTime(entry.when);
     unsaved.push_back(entry);
     std::string folder = folderOfFile(file);
     if (folder != ".")
@@ -185,20 +342,31 @@ int ScoreFile::record(const ScoreEntry& entry)
 
     ScoreTable table;
     {
-        FolderLock lock(folder);
-        bool mayWrite = lock.held() && readForUpdate(table);
-        for (const ScoreEntry& game : unsaved)
-            table.add(game);
-        if (mayWrite) {
-            AtomicFile out(file);
-            if (out.write(formatScores(table)) && out.commit())
-                unsaved.clear();
-            else
-                sayOnce(unwritableSaid,
-                        "best scores: could not write " + file + " (" + out.error() + "); keeping the table in memory");
-        } else if (!lock.held()) {
-            sayOnce(unwritableSaid, "best scores: could not write " + file + " (" + std::strerror(lock.error) +
-                                        "); keeping the table in memory");
+        TableLock lock(lockPath(), lockWaitMs, true);
+        if (lock.state == TableLock::State::BUSY) {
+            sayOnce(busySaid, "best scores: " + lockPath() +
+                                  " is held by another program; this run's games are kept in memory");
+            table = look();
+            for (const ScoreEntry& game : unsaved)
+                table.add(game);
+        } else {
+            bool mayWrite = readForUpdate(table);
+            for (const ScoreEntry& game : unsaved)
+                table.add(game);
+            if (mayWrite) {
+                AtomicFile out(file);
+                if (out.write(formatScores(table)) && out.commit()) {
+                    unsaved.clear();
+                    if (lock.state == TableLock::State::HELD)
+                        removeStrays();
+                    if (lock.state == TableLock::State::FAILED)
+                        sayOnce(unlockedSaid, "best scores: could not lock " + lockPath() + " (" + lock.problem +
+                                                  "); games ending together may not all be kept");
+                } else {
+                    sayOnce(unwritableSaid, "best scores: could not write " + file + " (" + out.error() +
+                                                "); keeping the table in memory");
+                }
+            }
         }
     }
     current = table;

@@ -174,9 +174,14 @@ std::string timeText(std::int64_t when, const char* format, bool local)
     return buffer;
 }
 
+std::int64_t storableTime(std::int64_t when)
+{
+    return when < EARLIEST_STAMP ? EARLIEST_STAMP : when > LATEST_STAMP ? LATEST_STAMP : when;
+}
+
 std::string utcStamp(std::int64_t when)
 {
-    return timeText(when, "%Y-%m-%dT%H:%M:%SZ", false);
+    return timeText(storableTime(when), "%Y-%m-%dT%H:%M:%SZ", false);
 }
 
 bool parseUtcStamp(const std::string& text, std::int64_t& when)

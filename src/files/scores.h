@@ -73,7 +73,14 @@ ScoreParse parseScores(const std::string& text);
 // A moment in strftime's format, in local time or UTC.
 std::string timeText(std::int64_t when, const char* format, bool local);
 
-// "2024-05-01T14:03:22Z" and back; parsing gives false for anything else,
-// impossible dates included.
+// The moments a table can hold, 1970-01-01T00:00:00Z to
+// 9999-12-31T23:59:59Z, and the nearest of them to any moment: the writer
+// never writes a date the reader refuses, whatever the clock says.
+constexpr std::int64_t EARLIEST_STAMP = 0;
+constexpr std::int64_t LATEST_STAMP = 253402300799;
+std::int64_t storableTime(std::int64_t when);
+
+// "2024-05-01T14:03:22Z" (of the nearest storable moment) and back; parsing
+// gives false for anything else, impossible dates included.
 std::string utcStamp(std::int64_t when);
 bool parseUtcStamp(const std::string& text, std::int64_t& when);

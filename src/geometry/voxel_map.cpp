@@ -1,10 +1,13 @@
 #include "geometry/voxel_map.h"
 
+#include "files/atomic_file.h"
 #include "geometry/selection.h"
 #include "platform/data_paths.h"
 
 #include <GL/gl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,11 +45,18 @@ int BitSet32::count() const
     return n;
 }
 
+std::string VoxelMap::cacheName(const char* shapeName, int scanVersion)
+{
+    if (scanVersion <= 1)
+        return std::string(shapeName) + ".voxels";
+    return std::string(shapeName) + ".v" + std::to_string(scanVersion) + ".voxels";
+}
+
 VoxelMap* VoxelMap::forShape(const char* shapeName, const std::function<void()>& drawShape)
 {
     // The bare name run from the build folder; the user's cache folder when
     // installed.
-    const std::string file = cachePath(std::string(shapeName) + ".voxels");
+    const std::string file = cachePath(cacheName(shapeName));
     return new VoxelMap(file.c_str(), shapeName, drawShape);
 }
 
@@ -90,14 +100,32 @@ void VoxelMap::clear()
 VoxelMap::ReadResult VoxelMap::read(const char* fileName)
 {
     clear();
-    std::FILE* f = std::fopen(fileName, "rb");
-    if (!f)
+    // Not blocking, and plain files only: a pipe or a device put at the
+    // cache's name must not hold the game at its start.
+    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return ReadResult::MISSING;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        std::printf("damaged voxel map file %s: not a plain file\n", fileName);
+        return ReadResult::DAMAGED;
+    }
     // One byte more than a map, to tell a long file from a whole one.
     unsigned char bytes[FILE_BYTES + 1];
-    std::size_t got = std::fread(bytes, 1, sizeof bytes, f);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < sizeof bytes) {
+        ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = true;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    close(fd);
     if (failed) {
         std::printf("damaged voxel map file %s: it cannot be read\n", fileName);
         return ReadResult::DAMAGED;
@@ -117,6 +145,12 @@ VoxelMap::ReadResult VoxelMap::read(const char* fileName)
             return ReadResult::DAMAGED;
         }
         words[w].bits = bits;
+    }
+    // Every shape fills some voxels, so a map without any is no scan: a
+    // file cut short by a power cut after it was made reads as all zeros.
+    if (count() == 0) {
+        std::printf("damaged voxel map file %s: no voxel set\n", fileName);
+        return ReadResult::DAMAGED;
     }
     return ReadResult::READ;
 }
@@ -239,20 +273,12 @@ bool VoxelMap::write(const char* fileName) const
         bytes[4 * w + 2] = static_cast<unsigned char>(bits >> 8);
         bytes[4 * w + 3] = static_cast<unsigned char>(bits);
     }
-    std::FILE* f = std::fopen(fileName, "wb");
-    bool ok = f != nullptr;
-    if (ok) {
-        ok = std::fwrite(bytes, 1, FILE_BYTES, f) == FILE_BYTES;
-        // A full disk may only show when the buffer is flushed.
-        ok = (std::fclose(f) == 0) && ok;
-    }
-    if (ok)
+    // A whole new file or none: a crash or a full disk never leaves a stump
+    // for the next start, nor do two copies of the game writing one cache
+    // at once mix their bytes.
+    AtomicFile out(fileName);
+    if (out.write(std::string(reinterpret_cast<const char*>(bytes), FILE_BYTES)) && out.commit())
         return true;
-    int error = errno;
-    // Leave no half-written map behind; the next run scans again.
-    struct stat info;
-    if (f && stat(fileName, &info) == 0 && S_ISREG(info.st_mode))
-        std::remove(fileName);
-    std::printf("could not write voxel map to %s (%s); keeping it in memory\n", fileName, std::strerror(error));
+    std::printf("could not write voxel map to %s (%s); keeping it in memory\n", fileName, out.error().c_str());
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // A 32-bit set of bits; a voxel map keeps one per column of voxels.
 class BitSet32 {
@@ -25,7 +26,7 @@ private:
 // is the debris of an explosion.
 //
 // Each shape class keeps one map for the run. It is read from the class's
-// cache file in the working directory or, when that is missing or damaged,
+// cache file (see forShape) or, when that is missing or damaged,
 // computed by drawing the shape in GL selection mode from six directions and
 // written to the file. The file is 400 words of 4 bytes, most significant
 // byte first: word (i, j), column (i, j, 0 .. 19) with bit k for voxel
@@ -37,6 +38,14 @@ public:
     static constexpr int FILE_BYTES = WORDS * 4;
     static constexpr double SPACING = 0.1;
     static constexpr int SCAN_PIXELS = 50;    // each view is scanned on a 50 x 50 grid
+    // The scan rule's version: raise it whenever a change to the scan (the
+    // views, the rounding, the fill) would give other maps, and every cache
+    // of the old rule is left aside and scanned again once.
+    static constexpr int SCAN_VERSION = 1;
+
+    // The cache's file name for a shape: "Sphere.voxels" for the first rule,
+    // as the caches have always been named, "Sphere.v2.voxels" for the next.
+    static std::string cacheName(const char* shapeName, int scanVersion = SCAN_VERSION);
 
     // The map of a shape class, kept for the run: its cache is the file named
     // after the shape ("Sphere.voxels") in the game's cache folder, which is
@@ -61,8 +70,9 @@ public:
     // The pieces of construction, each printing its own console lines.
     enum class ReadResult { READ, MISSING, DAMAGED };
     // Fills the map from a cache file. A missing file reads nothing; a file
-    // that is not exactly a whole map (wrong size, failed read, bits above
-    // 19) is reported on one line and leaves the map empty.
+    // that is not exactly a whole map (not a plain file, wrong size, failed
+    // read, bits above 19, no voxel at all) is reported on one line and
+    // leaves the map empty. Never waits on a pipe or a device.
     ReadResult read(const char* fileName);
     // Draws the shape from six directions in selection mode and fills the
     // map. Leaves a 50 x 50 viewport and the projection matrix selected.
@@ -70,8 +80,9 @@ public:
     // 20 blocks of 20 lines of 20 digits, k = 0 first, each block followed by
     // an empty line.
     void print() const;
-    // Writes the cache file; a failure is reported on one line, the map
-    // stays as it is and the file is not left half written.
+    // Writes the cache file atomically (a temporary file of its own, then a
+    // rename); a failure is reported on one line, the map stays as it is and
+    // the file is left as it was.
     bool write(const char* fileName) const;
 
     // Cells of a scan: indexes 0 to 20 (a hit at the far edge lands on 20,

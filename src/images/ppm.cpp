@@ -1,5 +1,9 @@
 #include "images/ppm.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +15,30 @@ namespace {
 // byte count far from overflowing.
 const long MAX_SIDE = 16384;
 
+// Plain files only, opened without blocking: a pipe or a device at a
+// picture's name is refused at once (the caller says so in one line)
+// instead of holding the game before its first frame.
+std::FILE* openPlainFile(const char* name)
+{
+    if (!name)
+        return nullptr;
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f)
+        close(fd);
+    return f;
+}
+
 class File {
 public:
-    explicit File(const char* name) : f(name ? std::fopen(name, "rb") : nullptr) {}
+    explicit File(const char* name) : f(openPlainFile(name)) {}
     ~File()
     {
         if (f)

@@ -3,7 +3,8 @@
 // Reads a Netpbm picture (P2, P3, P5 or P6). Returns a buffer allocated with
 // new[] that the caller owns and frees with delete[] (components bytes per
 // pixel, rows in file order), or nullptr when the file is missing or not a
-// picture we can read. components is 1 for grey pictures, 3 for colour ones.
+// picture we can read (a pipe or a device at the name is refused at once,
+// never waited on). components is 1 for grey pictures, 3 for colour ones.
 // Samples are never scaled: plain samples keep their low 8 bits.
 unsigned char* readPPM(const char* fileName, int& width, int& height, int& components);
 

@@ -14,10 +14,38 @@
 
 namespace {
 
-bool isDirectory(const char* path)
+bool isDirectory(const std::string& path)
 {
     struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool sameFolder(const std::string& a, const std::string& b)
+{
+    struct stat one, other;
+    return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
+// The folder set by useLocalFolder, if any.
+std::string& localFolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool holdsPictures(const std::string& folder)
+{
+    return isDirectory(folder + "/instrux") || isDirectory(folder + "/ppm");
+}
+
+// The places of a build folder: names as given when the game stands in it.
+DataPlaces localPlaces(const std::string& folder, bool startedThere)
+{
+    DataPlaces places;
+    if (!startedThere)
+        places.pictureDir = places.cacheDir = places.dataDir = folder;
+    return places;
 }
 
 std::string withoutTrailingSlashes(std::string path)
@@ -49,10 +77,12 @@ std::string programPath()
     return std::string(buffer.data(), size_t(length));
 }
 
+// A relative HOME is as invalid as a relative XDG folder: it would put the
+// files wherever the game happens to be started.
 const char* homeFolder()
 {
     const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (home && home[0] == '/')
         return home;
     const passwd* entry = getpwuid(getuid());
     return entry ? entry->pw_dir : nullptr;
@@ -64,7 +94,7 @@ std::string xdgFolder(const char* xdgValue, const char* home, const char* underH
 {
     if (xdgValue && xdgValue[0] == '/')
         return withoutTrailingSlashes(xdgValue) + "/quox";
-    if (home && *home)
+    if (home && home[0] == '/')
         return withoutTrailingSlashes(home) + underHome + "/quox";
     // With no home at all the working directory is the one place left.
     return std::string();
@@ -83,13 +113,13 @@ void makeFolders(const std::string& path)
     }
 }
 
-DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& program, const char* xdgCacheHome,
-                            const char* xdgDataHome, const char* home)
+DataPlaces chooseDataPlaces(bool picturesBesideProgram, bool startedThere, const std::string& program,
+                            const char* xdgCacheHome, const char* xdgDataHome, const char* home)
 {
-    DataPlaces places;
-    if (picturesInWorkingDir)
-        return places;
+    if (picturesBesideProgram && !program.empty())
+        return localPlaces(parentOf(program).empty() ? "/" : parentOf(program), startedThere);
 
+    DataPlaces places;
     places.pictureDir = program.empty() ? std::string(QUOX_INSTALL_DATADIR)
                                         : parentOf(parentOf(program)) + "/share/quox";
     places.cacheDir = xdgFolder(xdgCacheHome, home, "/.cache");
@@ -97,13 +127,21 @@ DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& progra
     return places;
 }
 
+void useLocalFolder(const std::string& folder)
+{
+    localFolderOverride() = folder;
+}
+
 DataPlaces currentDataPlaces()
 {
-    bool local = isDirectory("instrux") || isDirectory("ppm");
-    if (local)
-        return DataPlaces();
-    return chooseDataPlaces(false, programPath(), std::getenv("XDG_CACHE_HOME"), std::getenv("XDG_DATA_HOME"),
-                            homeFolder());
+    const std::string& local = localFolderOverride();
+    if (!local.empty())
+        return localPlaces(local, sameFolder(local, "."));
+    const std::string program = programPath();
+    const std::string folder = parentOf(program).empty() ? "/" : parentOf(program);
+    const bool besideProgram = !program.empty() && holdsPictures(folder);
+    return chooseDataPlaces(besideProgram, besideProgram && sameFolder(folder, "."), program,
+                            std::getenv("XDG_CACHE_HOME"), std::getenv("XDG_DATA_HOME"), homeFolder());
 }
 
 std::string picturePath(const std::string& name)

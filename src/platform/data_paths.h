@@ -3,16 +3,19 @@
 
 // Where the game reads its pictures and keeps its caches and best scores.
 //
-// Run from the build folder (the working directory holds instrux/ or ppm/),
-// all are the working directory, as they always were: names are used as
-// given. Installed, that is started anywhere else, the pictures come from the
-// share folder beside the program's folder: <prefix>/share/quox for
-// <prefix>/bin/quox, as `cmake --install` puts it, and for <prefix>/games/quox,
-// as the Debian package does. The caches go to $XDG_CACHE_HOME/quox, or
-// ~/.cache/quox when that is unset, and the best scores, which are worth
-// keeping unlike the caches, to $XDG_DATA_HOME/quox, or ~/.local/share/quox.
-// So the game only looks elsewhere where it could not have loaded a single
-// picture before.
+// The program's own folder decides, never the working directory: a program
+// with instrux/ or ppm/ beside it is the build folder (or a copy of it), and
+// all three places are that folder. Names are then used as given when the
+// game was started there, as it always is from the build folder, and put
+// under that folder when it was started elsewhere. Any other program is
+// installed: the pictures come from the share folder beside the program's
+// folder, <prefix>/share/quox for <prefix>/bin/quox, as `cmake --install` puts
+// it, and for <prefix>/games/quox, as the Debian package does. The caches go
+// to $XDG_CACHE_HOME/quox, or ~/.cache/quox when that is unset, and the best
+// scores, which are worth keeping unlike the caches, to $XDG_DATA_HOME/quox,
+// or ~/.local/share/quox. So a folder the player stands in, whatever it
+// holds, never receives a file (`cd /usr/share/quox && quox` writes nothing
+// there).
 
 struct DataPlaces {
     std::string pictureDir;  // empty: the working directory
@@ -22,13 +25,22 @@ struct DataPlaces {
 
 // The choice itself, from the facts of one run, so tests can give any.
 // programPath is the program's own absolute path (empty when unknown);
-// xdgCacheHome, xdgDataHome and home may be null.
-DataPlaces chooseDataPlaces(bool picturesInWorkingDir, const std::string& programPath, const char* xdgCacheHome,
-                            const char* xdgDataHome, const char* home);
+// picturesBesideProgram says its folder holds instrux/ or ppm/, startedThere
+// that the working directory is that folder. xdgCacheHome, xdgDataHome and
+// home may be null; relative ones are ignored, as the XDG rules ask.
+DataPlaces chooseDataPlaces(bool picturesBesideProgram, bool startedThere, const std::string& programPath,
+                            const char* xdgCacheHome, const char* xdgDataHome, const char* home);
 
-// The choice for this process: working directory, /proc/self/exe and the
-// environment, looked at on every call.
+// The choice for this process: /proc/self/exe, the working directory (only
+// to know whether names may stay relative) and the environment, looked at
+// on every call.
 DataPlaces currentDataPlaces();
+
+// Tests and benchmarks run the game's code from programs that live away from
+// the game's pictures: they name the folder that stands for the build folder
+// (pictures read, caches and scores kept there). An empty name gives the
+// choice back to the program's own folder.
+void useLocalFolder(const std::string& folder);
 
 // Full path of a picture named as the game names it ("instrux/title.ppm").
 // Absolute names are returned as they are.

@@ -178,10 +178,12 @@ std::string usageText(const DataPlaces& places)
            "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
            "  keeps   the replays of the best scores' games in the folder replays there;\n"
            "          a game that leaves the table has its replay deleted\n"
-           "Started in a folder that holds instrux/ or ppm/ (the build folder), the game\n"
-           "reads and writes there. Otherwise it reads <prefix>/share/quox beside its\n"
-           "program, keeps its caches in $XDG_CACHE_HOME/quox (else ~/.cache/quox) and\n"
-           "its best scores in $XDG_DATA_HOME/quox (else ~/.local/share/quox).\n";
+           "A program with instrux/ or ppm/ in its own folder (the build folder) reads and\n"
+           "writes in that folder, wherever it is started from. Otherwise it reads\n"
+           "<prefix>/share/quox beside its program, keeps its caches in\n"
+           "$XDG_CACHE_HOME/quox (else ~/.cache/quox) and its best scores in\n"
+           "$XDG_DATA_HOME/quox (else ~/.local/share/quox); the folder it is started in\n"
+           "never decides.\n";
 }
 
 std::string versionText()

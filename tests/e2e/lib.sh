@@ -536,6 +536,18 @@ RADAR_NEAR_SIDE=900
 not() { ! "$@"; }
 
 # greater A B: true when the real number A > B.
+# lose_game NAME: from a running game, 'r' and full speed into the Earth
+# until the play-again line shows (as test_game_over.sh does step by step).
+lose_game() {
+  local name="$1" before
+  before=$(colour_fraction "$(screenshot "before_$name")" 140 495 90 30 '#ffff00')
+  play_again_shows() { greater "$(colour_fraction "$1" 140 495 90 30 '#ffff00')" "$(calc "$before + 0.01")"; }
+  fly_on() { press_times 10 w; frame_holds "$name" play_again_shows; }
+  press r
+  press_times 50 w
+  wait_until "$E2E_LIMIT" fly_on
+}
+
 greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # overlaps LOW HIGH MIN MAX: true when the ranges LOW..HIGH and MIN..MAX

@@ -34,18 +34,6 @@ rows_with_text() { # rows_with_text PNG TOP STEP: the rows 1..10 holding text in
   echo "$n"
 }
 
-# lose_game NAME: from a running game, 'r' and full speed into the Earth
-# until the play-again line shows (as in test_game_over.sh).
-lose_game() {
-  local name="$1" before
-  before=$(colour_fraction "$(screenshot "before_$name")" 140 495 90 30 '#ffff00')
-  play_again_shows() { greater "$(colour_fraction "$1" 140 495 90 30 '#ffff00')" "$(calc "$before + 0.01")"; }
-  fly_on() { press_times 10 w; frame_holds "$name" play_again_shows; }
-  press r
-  press_times 50 w
-  wait_until "$E2E_LIMIT" fly_on
-}
-
 # ------------------------------------------------ a game enters the table
 start_game nine_games
 wait_for_line '^bitmap ppm/gameover\.ppm'
@@ -106,7 +94,7 @@ else
   read_only() { nine_games; chmod 555 .; }
 fi
 start_game read_only
-NOT_KEPT='^best scores: could not write scores \((Read-only file system|Permission denied)\); keeping the table in memory$'
+NOT_KEPT='^best scores: could not write scores \(\.: (Read-only file system|Permission denied)\); keeping the table in memory$'
 check "read-only: the Earth game starts" start_universe e
 settle
 check "read-only: the ship crashes" lose_game read_only_over

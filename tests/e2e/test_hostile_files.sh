@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game with hostile files beside it: every picture missing, cut
 # short or replaced by garbage (random bytes, a huge declared size, 0 x 0);
-# voxel caches cut short, too long, empty or garbage of the right size; a
+# voxel caches cut short, too long, empty, all zeros, a named pipe or garbage
+# of the right size; a
 # read-only working directory; a working directory the game may not write
 # its caches to. Each time the game prints one error line per file, plays
 # an Earth game, ends with code 0 on Escape, and writes nothing outside its
@@ -122,8 +123,11 @@ loaded_pictures "$E2E_DIR/normal.log" >"$E2E_DIR/pictures"
 check "normal: the pictures of a game load ($(wc -l <"$E2E_DIR/pictures"))" \
   [ "$(wc -l <"$E2E_DIR/pictures")" -ge 20 ]
 check "normal: no error lines" [ -z "$(failed_pictures "$E2E_DIR/normal.log")" ]
-check "normal: the trace sees the game write its caches" \
-  grep -Eq 'openat\(AT_FDCWD, "[A-Za-z]+\.voxels", O_WRONLY\|O_CREAT\|O_TRUNC' "$E2E_DIR/normal.trace"
+# Each cache is written to a new file of its own, never through a link, and
+# renamed into place.
+check "normal: the trace sees the game write its caches" eval \
+  'grep -Eq "openat\(AT_FDCWD, \"[A-Za-z]+\.voxels\.new-[A-Za-z0-9]{6}\", O_WRONLY\|O_CREAT\|O_EXCL\|O_NOFOLLOW" "$E2E_DIR/normal.trace" &&
+   grep -Eq "rename\(\"[A-Za-z]+\.voxels\.new-[A-Za-z0-9]{6}\", \"[A-Za-z]+\.voxels\"\) = 0" "$E2E_DIR/normal.trace"'
 # The shape classes of an Earth game, each with the cache it wrote.
 mkdir -p "$E2E_DIR/caches"
 cp "$GAME"/*.voxels "$E2E_DIR/caches/" 2>/dev/null
@@ -134,14 +138,16 @@ check "normal: the shape classes wrote their caches ($*)" \
 
 # Damaged caches, one way each in turn, continued from run to run until
 # every way was seen: cut short, a byte short, too long, empty, garbage with
-# bits above 19 (each reported and scanned again), and garbage of the right
-# size whose words all hold valid bits (read as a map: nothing tells it from
-# a real one, and the game plays with odd debris).
-DAMAGES=(short byte-short long empty bits valid)
+# bits above 19, all zeros (no voxel at all), a named pipe no one writes
+# (each reported and scanned again), and garbage of the right size whose
+# words all hold valid bits (read as a map: nothing tells it from a real
+# one, and the game plays with odd debris).
+DAMAGES=(short byte-short long empty bits valid zeros pipe)
 SHAPE_COUNT=$(wc -w <<<"$SHAPES")
 damage_of() { echo "${DAMAGES[$(($1 % ${#DAMAGES[@]}))]}"; }
 damage() { # damage KIND SHAPE, in the game folder
   local good="$E2E_DIR/caches/$2.voxels"
+  if [ "$1" = pipe ]; then rm -f "$2.voxels"; mkfifo "$2.voxels"; return; fi
   case "$1" in
     short) head -c 1000 "$good" ;;
     byte-short) head -c 1599 "$good" ;;
@@ -149,13 +155,14 @@ damage() { # damage KIND SHAPE, in the game folder
     empty) : ;;
     bits) printf '\377\377\377\377'; head -c 1596 /dev/urandom ;;
     valid) head -c 1600 /dev/urandom | od -An -v -tu1 -w4 | awk '{ printf "%c%c%c%c", 0, $2 % 16, $3, $4 }' ;;
+    zeros) head -c 1600 /dev/zero ;;
   esac >"$2.voxels"
 }
 damaged_caches() { # damaged_caches FIRST: the damage of the first shape
   local i="$1" shape
   for shape in $SHAPES; do
     damage "$(damage_of "$i")" "$shape"
-    cp "$shape.voxels" "$E2E_DIR/damaged-$shape.voxels"
+    [ -p "$shape.voxels" ] || cp "$shape.voxels" "$E2E_DIR/damaged-$shape.voxels"
     i=$((i + 1))
   done
 }
@@ -187,6 +194,8 @@ check_caches() { # check_caches RUN FIRST
       short | byte-short | empty) line="damaged voxel map file $shape.voxels: shorter than 1600 bytes" ;;
       long) line="damaged voxel map file $shape.voxels: longer than 1600 bytes" ;;
       bits) line="damaged voxel map file $shape.voxels: bits above 19 set" ;;
+      zeros) line="damaged voxel map file $shape.voxels: no voxel set" ;;
+      pipe) line="damaged voxel map file $shape.voxels: not a plain file" ;;
       valid)
         check "$run: $shape.voxels, garbage of valid words, is read as a map and kept" \
           read_and_kept "$log" "$shape"
@@ -270,8 +279,8 @@ else
 fi
 # run | setup and undo (read_only: read_only, undo_read_only) | the error | note | why skipped
 UNWRITABLE=(
-  "read-only|read_only|Read-only file system||$ROOT_ONLY"
-  "not-writable|not_writable|Permission denied| ($USER_NOTE)|"
+  "read-only|read_only|.: Read-only file system||$ROOT_ONLY"
+  "not-writable|not_writable|.: Permission denied| ($USER_NOTE)|"
 )
 for case in "${UNWRITABLE[@]}"; do
   IFS='|' read -r run setup reason note skip <<<"$case"

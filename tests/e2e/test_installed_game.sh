@@ -3,7 +3,8 @@
 # program, every picture, the desktop entry and the icons; the program answers
 # --help, --version and a bad option without opening a window; started from an
 # unrelated folder it shows the title page read from its share folder, plays,
-# and leaves that folder as it found it, its caches going to XDG_CACHE_HOME.
+# and leaves that folder as it found it, its caches going to XDG_CACHE_HOME;
+# started from inside its share folder it writes nothing there.
 source "$(dirname "$0")/lib.sh" "$1"
 
 prefix="$E2E_DIR/prefix"
@@ -109,13 +110,23 @@ no_xdg_help() {
     grep -q "\*\.voxels in $home/\.cache/quox\$" <<<"$out"
 }
 check "without XDG_CACHE_HOME the caches go to ~/.cache/quox" no_xdg_help
+# Where the player stands never decides: the build folder, with its
+# instrux/ and ppm/, is not taken for the installed program's own.
 build_help() {
   local out
-  out=$(cd "$E2E_BUILD" && env -u DISPLAY "$quox" --help) &&
-    grep -q 'ppm/\*\.ppm in the working directory$' <<<"$out" &&
-    grep -q '\*\.voxels in the working directory$' <<<"$out"
+  out=$(cd "$E2E_BUILD" && env -u DISPLAY HOME="$home" XDG_CACHE_HOME="$cache" "$quox" --help) &&
+    grep -q "ppm/\*\.ppm in $prefix/share/quox\$" <<<"$out" &&
+    grep -q "\*\.voxels in $cache/quox\$" <<<"$out"
 }
-check "started in a folder holding instrux/ and ppm/, it uses that folder" build_help
+check "started in a folder holding instrux/ and ppm/, it still uses its share folder and XDG" build_help
+# The build's own program decides by its own folder, wherever it starts.
+build_program_help() {
+  local out
+  out=$(cd "$start" && env -u DISPLAY "$E2E_BUILD/quox" --help) &&
+    grep -q "ppm/\*\.ppm in $E2E_BUILD\$" <<<"$out" &&
+    grep -q "\*\.voxels in $E2E_BUILD\$" <<<"$out"
+}
+check "the build's program started elsewhere keeps to the build folder" build_program_help
 check "the options left the start folder and home empty" eval '[ -z "$(ls -A "$start")$(ls -A "$home")" ]'
 
 # ---------------------------------------------------------------- a game
@@ -193,5 +204,29 @@ check "the second start reads every map from XDG_CACHE_HOME/quox and scans nothi
 press Escape
 check "the second game ends with code 0" exits_with 0 30
 check "still nothing in the start folder or home" eval '[ -z "$(ls -A "$start")$(ls -A "$home")" ]'
+
+# ---------------------------------------------------------------- in its share folder
+# Started from inside its own share folder (cd /usr/share/quox && quox), the
+# installed game still reads its caches from XDG_CACHE_HOME, finds its best
+# scores in XDG_DATA_HOME and writes nothing where it stands.
+share="$prefix/share/quox"
+share_listing() { (cd "$share" && find . -printf '%p %s %T@\n' | sort); }
+share_before=$(share_listing)
+data="$E2E_DIR/xdg-data"
+launch_in_share() {
+  (cd "$share" && exec env HOME="$home" XDG_CACHE_HOME="$cache" XDG_DATA_HOME="$data" "$quox" --window \
+    -geometry 800x600 >"$E2E_LOG" 2>"$E2E_DIR/stderr.log") &
+  E2E_PID=$!
+}
+launch_in_share
+wait_for_window launch_in_share
+check "started in its share folder, the title page shows" wait_until "$E2E_LIMIT" title_shown
+press e
+check "a game starts from the caches in XDG_CACHE_HOME/quox, scanning nothing" eval \
+  'wait_for_line "^tick$" 90 && [ "$(map_names "$E2E_LOG" "reading voxel map from")" = "$first_maps" ] &&
+   [ "$(count_lines "scanning|^no file|^writing voxel map|voxel map file|Permission denied")" -eq 0 ]'
+press Escape
+check "the game in its share folder ends with code 0" exits_with 0 30
+check "nothing was written into the share folder it stood in" eval '[ "$(share_listing)" = "$share_before" ]'
 
 finish

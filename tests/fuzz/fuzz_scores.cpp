@@ -1,7 +1,8 @@
 // Fuzz target: the best-scores reader on any bytes, through the file as the
 // game reads it. A table it accepts has at most ten games, best first, and
 // writes back to text it reads the same; a file it refuses is set aside
-// whole, in one line, never overwritten. Built and run by ./fuzz.sh.
+// whole, in one line, never overwritten. Any eight bytes taken for a clock
+// give a date that reads back. Built and run by ./fuzz.sh.
 #include "files/score_file.h"
 #include "files/scores.h"
 
@@ -9,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +32,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Any clock: the date the writer makes of it is one the reader takes.
+    if (size >= 8) {
+        std::int64_t when = 0;
+        std::memcpy(&when, data, 8);
+        std::int64_t back = -1;
+        if (!parseUtcStamp(utcStamp(when), back) || back != storableTime(when))
+            fuzz::broken("every date written reads back as the nearest storable moment");
+    }
     fuzz::writeInput(inputPath, data, size);
     int lines = 0;
     ScoreFile file(inputPath, [&](const std::string&) { ++lines; });

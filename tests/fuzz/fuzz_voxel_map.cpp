@@ -1,6 +1,6 @@
 // Fuzz target: the voxel cache reader on any bytes. A file it reads is a
-// whole map with no bit above 19 that writes back to the same bytes; any
-// other file leaves the map empty. Built and run by ./fuzz.sh.
+// whole map with voxels and no bit above 19 that writes back (atomically)
+// to the same bytes; any other file leaves the map empty. Built and run by ./fuzz.sh.
 #include "geometry/voxel_map.h"
 
 #include "fuzz_input.h"
@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size != std::size_t(VoxelMap::FILE_BYTES))
         fuzz::broken("only a file of exactly one map is read");
+    if (map.count() == 0)
+        fuzz::broken("a map read has voxels: a file of zeros is no scan");
     for (int i = 0; i < VoxelMap::SIZE; ++i)
         for (int j = 0; j < VoxelMap::SIZE; ++j)
             if (map.word(i, j).bits >> VoxelMap::SIZE)

@@ -9,6 +9,8 @@
 
 #include "../support/text.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "entities/box.h"
+#include "platform/data_paths.h"
 #include "entities/shapes.h"
 #include "entities/sphere.h"
 
@@ -242,6 +245,7 @@ TEST_F(Scan, DamagedCacheIsScannedAgainAndRewritten)
         {"truncated", std::vector<unsigned char>(good.begin(), good.begin() + 1000), ": shorter than 1600 bytes"},
         {"long", [&] { auto b = good; b.insert(b.end(), 16, 0); return b; }(), ": longer than 1600 bytes"},
         {"damaged", flipped, ": bits above 19 set"},
+        {"all zeros, as a power cut can leave it", std::vector<unsigned char>(1600, 0), ": no voxel set"},
     };
     for (const Case& c : cases) {
         {
@@ -270,7 +274,8 @@ TEST_F(Scan, UnwritableCacheKeepsTheScannedMap)
     std::vector<std::string> got = lines(out);
     ASSERT_EQ(got.size(), 425u);
     EXPECT_EQ(got[423], "writing voxel map to " + path);
-    EXPECT_EQ(got[424], "could not write voxel map to " + path + " (No such file or directory); keeping it in memory");
+    EXPECT_EQ(got[424], "could not write voxel map to " + path + " (" + file("missing-folder") +
+                            ": No such file or directory); keeping it in memory");
     EXPECT_GT(map.count(), 150);
     EXPECT_FALSE(fs::exists(path));
 }
@@ -281,6 +286,10 @@ TEST_F(Scan, UnwritableCacheKeepsTheScannedMap)
 TEST_F(Scan, InstalledTheMapIsKeptInTheUserCacheFolder)
 {
     const fs::path home = fs::current_path();
+    // This program's own folder holds no pictures: installed, as far as the
+    // game's files go, once the scratch folder no longer stands for the
+    // build folder.
+    useLocalFolder("");
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const std::string savedXdg = xdg ? xdg : "";
     fs::create_directory(dir / "start");
@@ -304,6 +313,7 @@ TEST_F(Scan, InstalledTheMapIsKeptInTheUserCacheFolder)
         }
     }
     fs::current_path(home);
+    useLocalFolder(home.string());
     if (xdg)
         setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
     else
@@ -321,4 +331,54 @@ TEST_F(Scan, InstalledTheMapIsKeptInTheUserCacheFolder)
     EXPECT_TRUE(fs::is_empty(dir / "start"));
     delete maps[0];
     delete maps[1];
+}
+
+// A named pipe at the cache's name is refused at once (reading it would wait
+// for ever), scanned again once, and replaced by the map.
+TEST_F(Scan, APipeAtTheCachesNameIsScannedAgainOnceAndReplaced)
+{
+    std::string out;
+    VoxelMap fresh = make("Fresh.voxels", "Sign", [] { sign().drawShape(); }, out);
+    const std::string path = file("Sign.voxels");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    VoxelMap map = make("Sign.voxels", "Sign", [] { sign().drawShape(); }, out);
+    std::vector<std::string> got = lines(out);
+    ASSERT_EQ(got.size(), 425u);
+    EXPECT_EQ(got[1], "damaged voxel map file " + path + ": not a plain file");
+    EXPECT_EQ(got[2], "scanning....Sign");
+    EXPECT_EQ(got[424], "writing voxel map to " + path);
+    EXPECT_TRUE(map == fresh);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    int draws = 0;
+    VoxelMap again = make("Sign.voxels", "Sign", [&] { ++draws; }, out);
+    EXPECT_EQ(out, "reading voxel map from " + path + "\n");
+    EXPECT_EQ(draws, 0);
+    EXPECT_TRUE(again == fresh);
+}
+
+// A cache made by an older scan rule stays where it is and is not read: the
+// new rule's cache has a name of its own, scanned once, then read.
+TEST_F(Scan, AnOlderRulesCacheIsNotReadAndTheNewOneScannedOnce)
+{
+    std::string out;
+    VoxelMap older;
+    older.set(10, 10, 10);   // a map no rule of today would make of a box
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(older.write(file("Box.voxels").c_str()));
+    testing::internal::GetCapturedStdout();
+    const std::vector<unsigned char> olderBytes = readBytes(file("Box.voxels"));
+
+    const std::string name = VoxelMap::cacheName("Box", 2);
+    int draws = 0;
+    VoxelMap map = make(name.c_str(), "Box", [&] { ++draws; box().drawShape(); }, out);
+    EXPECT_EQ(lines(out)[1], "no file...scanning....Box");
+    EXPECT_EQ(draws, 6 * 50 * 50);
+    EXPECT_FALSE(map == older);
+    EXPECT_GT(map.count(), 1000);
+    draws = 0;
+    VoxelMap again = make(name.c_str(), "Box", [&] { ++draws; }, out);
+    EXPECT_EQ(out, "reading voxel map from " + file(name.c_str()) + "\n");
+    EXPECT_EQ(draws, 0);
+    EXPECT_TRUE(again == map);
+    EXPECT_EQ(readBytes(file("Box.voxels")), olderBytes) << "the older cache is left as it was";
 }

@@ -29,6 +29,7 @@
 #include "entities/projectiles.h"
 #include "entities/sphere.h"
 #include "entities/stars.h"
+#include "platform/data_paths.h"
 #include "gl_frame.h"
 #include "shell/frame.h"
 #include "ship/ship.h"
@@ -132,6 +133,7 @@ public:
     }
     ~PictureCopy()
     {
+        useLocalFolder(home.string());
         fs::current_path(home);
         fs::remove_all(dir);
     }
@@ -150,6 +152,8 @@ void inPictureCopy(Edit edit, Body body)
     PictureCopy copy;
     edit(copy.dir);
     fs::current_path(copy.dir);
+    // The copy stands for the build folder while the body runs.
+    useLocalFolder(copy.dir.string());
     body();
 }
 

@@ -3,8 +3,12 @@
 // must leave none behind in the build or source tree. The folder links to
 // the pictures and sounds (ppm/, instrux/, sounds/) of the directory the
 // program started in and is removed, caches and all, when the ScratchDir
-// goes.
+// goes. The scratch folder stands for the build folder while it lasts: the
+// test programs live away from the pictures, so their own folder would make
+// them an installed game.
 #pragma once
+
+#include "platform/data_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +29,11 @@ public:
             if (std::filesystem::exists(home / pictures))
                 std::filesystem::create_directory_symlink(home / pictures, path / pictures);
         std::filesystem::current_path(path);
+        useLocalFolder(path.string());
     }
     ~ScratchDir()
     {
+        useLocalFolder("");
         std::error_code ignored;
         std::filesystem::current_path(home, ignored);
         std::filesystem::remove_all(path, ignored);

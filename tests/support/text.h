@@ -1,5 +1,5 @@
-// Reading what a test made: the lines of captured console output and the
-// bytes of a file.
+// Reading what a test made: the lines of captured console output, the
+// bytes or the text of a file; and writing a file's text.
 #pragma once
 
 #include <fstream>
@@ -21,4 +21,17 @@ inline std::vector<unsigned char> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeAll(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
 }

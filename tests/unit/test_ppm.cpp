@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/bounded_child.h"
 #include "../support/temp_file.h"
 
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -21,26 +23,6 @@ using Bytes = std::vector<unsigned char>;
 std::string raw(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs the read in a child process so that a reader stuck in a loop fails the
-// test instead of hanging the whole run.
-bool finishesWithin(int seconds, const std::function<void()>& action)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        action();
-        _exit(0);
-    }
-    for (int waited = 0; waited < seconds * 100; ++waited) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return false;
 }
 
 struct Case {
@@ -157,6 +139,25 @@ TEST(ReadPPM, CutOffFilesNeverHang)
             _exit(data == nullptr ? 0 : 1);
         }));
     }
+}
+
+// A named pipe or a folder at a picture's name is refused at once: opening
+// a pipe no one writes would wait for ever, before the first frame.
+TEST(ReadPPM, NotAPlainFileIsRefusedAtOnce)
+{
+    TempFile pipe("pipe.ppm"), folder("folder.ppm");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const TempFile* file : {&pipe, &folder}) {
+        SCOPED_TRACE(file->path());
+        EXPECT_TRUE(finishesWithin(20, [&] {
+            int w, h, c;
+            unsigned char* data = readPPM(file->c_str(), w, h, c);
+            unsigned char* rgb = readPPMAsRGB(file->c_str(), w, h);
+            _exit(data == nullptr && rgb == nullptr ? 0 : 1);
+        }));
+    }
+    rmdir(folder.c_str());
 }
 
 TEST(ReadPPMAsRGB, ExpandsGreyAndKeepsColour)

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/text.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <ctime>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,17 +52,15 @@ std::string header()
     return "quox-scores 1\n";
 }
 
-std::string readAll(const fs::path& path)
+// The entries of a folder whose names start with `prefix`, sorted.
+std::vector<fs::path> filesStarting(const fs::path& folder, const std::string& prefix)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace
@@ -260,6 +266,7 @@ TEST_F(ScoreFileInAFolder, AGameOutOfTheTableIsNotWrittenIn)
     writeAll(path, formatScores(full));
     ScoreFile scores = file(path);
     scores.load();
+    EXPECT_FALSE(fs::exists(path + ".lock")) << "reading makes nothing";
     EXPECT_EQ(scores.record(game(100, MAY_1 + 1)), -1);
     EXPECT_EQ(readAll(path), formatScores(full));
     EXPECT_EQ(scores.record(game(150)), 9);
@@ -340,7 +347,8 @@ TEST_F(ScoreFileInAFolder, AnUnwritableFolderIsSaidOnceAndNothingIsLost)
     EXPECT_EQ(scores.record(game(20)), 1);
     EXPECT_EQ(scoresOf(scores.table()), (std::vector<int>{30, 20, 10}));
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "best scores: could not write " + path + " (Not a directory); keeping the table in memory");
+    EXPECT_EQ(said[0], "best scores: could not write " + path + " (" + (root / "data" / "quox").string() +
+                           ": Not a directory); keeping the table in memory");
     EXPECT_EQ(readAll(root / "data"), "a file where the folder should be");
 
     fs::remove(root / "data");
@@ -362,7 +370,8 @@ TEST_F(ScoreFileInAFolder, AFolderWithoutWriteRightIsSaid)
     EXPECT_EQ(scores.record(game(2)), 0);
     fs::permissions(folder, fs::perms::owner_all);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "best scores: could not write " + path + " (Permission denied); keeping the table in memory");
+    EXPECT_EQ(said[0], "best scores: could not write " + path + " (" + folder.string() +
+                           ": Permission denied); keeping the table in memory");
     EXPECT_EQ(scoresOf(file(path).load()), std::vector<int>{1});
 }
 
@@ -388,13 +397,16 @@ TEST_F(ScoreFileInAFolder, AWriterKilledBeforeTheRenameLeavesTheOldTable)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child wrote its table";
-    EXPECT_EQ(readAll(path + ".new"), formatScores(bigger)) << "the new table was written in full";
+    std::vector<fs::path> strays = filesStarting(fs::path(path).parent_path(), "scores.new-");
+    ASSERT_EQ(strays.size(), 1u);
+    EXPECT_EQ(readAll(strays[0]), formatScores(bigger)) << "the new table was written in full";
     EXPECT_EQ(readAll(path), old);
     EXPECT_EQ(scoresOf(file(path).load()), std::vector<int>{100});
 
     EXPECT_EQ(scores.record(game(50)), 1);
     EXPECT_EQ(scoresOf(file(path).load()), (std::vector<int>{100, 50}));
-    EXPECT_FALSE(fs::exists(path + ".new"));
+    EXPECT_TRUE(filesStarting(fs::path(path).parent_path(), "scores.new").empty())
+        << "the next writer under the lock clears what a killed one left";
     EXPECT_TRUE(said.empty());
 }
 
@@ -431,4 +443,320 @@ TEST_F(ScoreFileInAFolder, CopiesEndingTogetherKeepEveryGame)
     }
     EXPECT_EQ(scoresOf(file(path).load()), (std::vector<int>{107, 106, 105, 104, 103, 102, 101, 100, 1}));
     EXPECT_TRUE(said.empty());
+}
+
+// ---------------------------------------------------------------- the lock
+
+// Failures of flock that a local disk never gives (a network folder's "no
+// locks", a lock refused on a file opened for reading) are injected here:
+// the unit tests are linked with --wrap=flock.
+namespace {
+int injectedFlockError = 0;
+}
+extern "C" int __real_flock(int fd, int operation);
+extern "C" int __wrap_flock(int fd, int operation)
+{
+    if (injectedFlockError != 0) {
+        errno = injectedFlockError;
+        return -1;
+    }
+    return __real_flock(fd, operation);
+}
+
+namespace {
+
+// Another program holding locks: flock(1) on each path in turn, holding them
+// all until the object goes (its input, a pipe, is closed).
+class LockHolder {
+public:
+    explicit LockHolder(const std::vector<std::string>& paths) : lockFile(paths.back())
+    {
+        int input[2];
+        if (pipe(input) != 0)
+            return;
+        child = fork();
+        if (child == 0) {
+            dup2(input[0], 0);
+            close(input[0]);
+            close(input[1]);
+            std::vector<std::string> args;
+            for (const std::string& path : paths) {
+                args.push_back("flock");
+                args.push_back(path);
+            }
+            args.push_back("cat");
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("flock", argv.data());
+            _exit(127);
+        }
+        close(input[0]);
+        release = input[1];
+    }
+    ~LockHolder() { stop(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    // Waits, with a generous bound, until the last lock is held.
+    bool holding() const
+    {
+        for (int tries = 0; tries < 3000; ++tries) {
+            int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                int got = __real_flock(fd, LOCK_EX | LOCK_NB);
+                int error = errno;
+                close(fd);
+                if (got != 0 && error == EWOULDBLOCK)
+                    return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+    void stop()
+    {
+        if (release >= 0)
+            close(release);
+        release = -1;
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+        child = -1;
+    }
+
+private:
+    std::string lockFile;
+    pid_t child = -1;
+    int release = -1;
+};
+
+}  // namespace
+
+// Another program holds the lock (and the folder, as an older copy of the
+// game locked it): the game waits a moment, says so once, plays on with its
+// games in memory and writes them with the first game over that gets it.
+TEST_F(ScoreFileInAFolder, ALockHeldElsewhereIsWaitedForBrieflySaidOnceAndTheGamesKept)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    file(path).record(game(10));
+    const std::string before = readAll(path);
+    LockHolder holder({folder.string(), path + ".lock"});
+    ASSERT_TRUE(holder.holding());
+
+    ScoreFile scores(path, [this](const std::string& line) { said.push_back(line); }, 200);
+    EXPECT_EQ(scoresOf(scores.load()), std::vector<int>{10}) << "the table is still read";
+    const std::string busy =
+        "best scores: " + path + ".lock is held by another program; this run's games are kept in memory";
+    EXPECT_EQ(said, std::vector<std::string>{busy});
+    EXPECT_EQ(scores.record(game(20)), 0);
+    EXPECT_EQ(scores.record(game(5)), 2);
+    EXPECT_EQ(scoresOf(scores.table()), (std::vector<int>{20, 10, 5}));
+    EXPECT_EQ(readAll(path), before) << "nothing written without the lock";
+    EXPECT_EQ(said, std::vector<std::string>{busy}) << "said once for the run";
+
+    holder.stop();
+    EXPECT_EQ(scores.record(game(7)), 2);
+    EXPECT_EQ(scoresOf(file(path).load()), (std::vector<int>{20, 10, 7, 5}));
+    EXPECT_EQ(said, std::vector<std::string>{busy});
+}
+
+// A lock that cannot be taken is never taken for held: the table is still
+// written whole, nothing planted at the lock's name is followed or touched,
+// and one line says that games ending together may not all be kept.
+TEST_F(ScoreFileInAFolder, ALockThatCannotBeTakenIsSaidAndTheTableStillWrittenWhole)
+{
+    struct Case {
+        const char* what;
+        int flockError;
+        std::function<void(const std::string& lock)> plant;
+        const char* problem;
+    };
+    const fs::path folder = fs::path(path).parent_path();
+    const std::string victim = (root / "victim").string();
+    const Case cases[] = {
+        {"no locks on a network folder", ENOLCK, nullptr, "No locks available"},
+        {"a lock refused on a file opened for reading", EBADF, nullptr, "Bad file descriptor"},
+        {"a link at the lock's name", 0,
+         [&](const std::string& lock) { ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0); },
+         "Too many levels of symbolic links"},
+        {"a folder at the lock's name", 0, [](const std::string& lock) { fs::create_directory(lock); },
+         "Is a directory"},
+        {"a pipe at the lock's name", 0, [](const std::string& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+         "not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        file(path).record(game(10));
+        fs::remove(path + ".lock");
+        writeAll(victim, "the victim's own");
+        said.clear();
+        if (c.plant)
+            c.plant(path + ".lock");
+
+        injectedFlockError = c.flockError;
+        ScoreFile scores = file(path);
+        EXPECT_EQ(scoresOf(scores.load()), std::vector<int>{10});
+        EXPECT_EQ(scores.record(game(20)), 0);
+        EXPECT_EQ(scores.record(game(5)), 2);
+        injectedFlockError = 0;
+
+        EXPECT_EQ(said, std::vector<std::string>{"best scores: could not lock " + path + ".lock (" + c.problem +
+                                                 "); games ending together may not all be kept"});
+        EXPECT_EQ(scoresOf(file(path).load()), (std::vector<int>{20, 10, 5}));
+        EXPECT_EQ(readAll(victim), "the victim's own");
+        EXPECT_TRUE(asideFiles(folder).empty());
+    }
+}
+
+// Without a lock, copies ending together may drop each other's games, but
+// never damage the table: each writes a temporary file of its own.
+TEST_F(ScoreFileInAFolder, CopiesEndingTogetherWithoutALockNeverDamageTheTable)
+{
+    constexpr int COPIES = 8;
+    file(path).record(game(1));
+    injectedFlockError = ENOLCK;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < COPIES; ++i) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char byte;
+            ScoreFile copy(path, [](const std::string& line) {
+                if (line.find("may not all be kept") == std::string::npos)
+                    _exit(3);
+            });
+            copy.load();
+            bool released = read(go[0], &byte, 1) == 0;
+            for (int round = 0; round < 5; ++round)
+                copy.record(game(100 + 10 * i + round, MAY_1 + i));
+            _exit(released ? 0 : 2);
+        }
+        children.push_back(child);
+    }
+    injectedFlockError = 0;
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    ScoreParse parse = parseScores(readAll(path));
+    ASSERT_TRUE(parse.ok) << parse.problem;
+    EXPECT_FALSE(parse.table.empty());
+    EXPECT_TRUE(asideFiles(fs::path(path).parent_path()).empty());
+    ScoreFile after = file(path);
+    after.load();
+    EXPECT_TRUE(said.empty());
+}
+
+// ---------------------------------------------------------------- the dates
+
+// Whatever the clock says, the date written is one the reader takes: the
+// nearest the table can hold.
+TEST_F(ScoreFileInAFolder, AnyClockGivesATableTheNextStartReads)
+{
+    struct Case {
+        const char* what;
+        std::int64_t when;
+        std::int64_t kept;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        {"a second before 1970", -1, 0, "1970-01-01T00:00:00Z"},
+        {"a clock reset to 1901", -2147483648LL, 0, "1970-01-01T00:00:00Z"},
+        {"the earliest moment", INT64_MIN, 0, "1970-01-01T00:00:00Z"},
+        {"the first moment", 0, 0, "1970-01-01T00:00:00Z"},
+        {"the last moment", LATEST_STAMP, LATEST_STAMP, "9999-12-31T23:59:59Z"},
+        {"a second after 9999", LATEST_STAMP + 1, LATEST_STAMP, "9999-12-31T23:59:59Z"},
+        {"the latest moment", INT64_MAX, LATEST_STAMP, "9999-12-31T23:59:59Z"},
+    };
+    const fs::path folder = fs::path(path).parent_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        said.clear();
+        EXPECT_EQ(utcStamp(c.when), c.stamp);
+        EXPECT_EQ(file(path).record(game(7, c.when)), 0);
+        EXPECT_EQ(file(path).record(game(8, MAY_1)), 0);
+        const ScoreTable& table = file(path).load();
+        ASSERT_EQ(table.entries().size(), 2u);
+        EXPECT_EQ(table.entries()[1].when, c.kept);
+        EXPECT_NE(readAll(path).find("7 Earth " + std::string(c.stamp) + "\n"), std::string::npos);
+        EXPECT_TRUE(said.empty());
+        EXPECT_TRUE(asideFiles(folder).empty());
+    }
+}
+
+// ---------------------------------------------------------------- set aside
+
+// Damaged tables found again and again leave the newest few aside, never
+// more; what is not a plain file (a folder once in the table's place) is
+// never removed.
+TEST_F(ScoreFileInAFolder, TheFilesSetAsideAreBounded)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    fs::create_directories(path);   // a folder in the table's place first
+    writeAll(fs::path(path) / "inside", "kept");
+    std::vector<std::string> names;
+    for (int round = 0; round < 9; ++round) {
+        if (round > 0)
+            writeAll(path, header() + "damaged " + std::to_string(round) + "\n");
+        said.clear();
+        file(path).load();
+        ASSERT_EQ(said.size(), 1u);
+        const std::string::size_type at = said[0].find("; kept as ");
+        ASSERT_NE(at, std::string::npos) << said[0];
+        names.push_back(said[0].substr(at + 10, said[0].size() - at - 10 - std::string(", ignored").size()));
+    }
+    std::vector<fs::path> aside = asideFiles(folder);
+    EXPECT_EQ(aside.size(), std::size_t(ScoreFile::ASIDE_KEPT) + 1) << "the newest five files and the folder";
+    EXPECT_TRUE(fs::is_directory(names[0]));
+    EXPECT_EQ(readAll(fs::path(names[0]) / "inside"), "kept");
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        bool newest = i + ScoreFile::ASIDE_KEPT >= names.size();
+        EXPECT_EQ(fs::exists(names[i]), newest);
+        if (newest) {
+            EXPECT_EQ(readAll(names[i]), header() + "damaged " + std::to_string(i) + "\n");
+        }
+    }
+}
+
+// Every name a set-aside file could take this second is taken: the table is
+// left where it is, said once, and no older file is replaced.
+TEST_F(ScoreFileInAFolder, ASetAsideNeverReplacesAnOlderOne)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    fs::create_directories(folder);
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> taken;
+    for (std::time_t t = now; t <= now + 3; ++t) {
+        std::tm parts{};
+        ASSERT_NE(localtime_r(&t, &parts), nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+        taken.push_back(path + ".bad-" + stamp);
+        for (int n = 2; n < 1000; ++n)
+            taken.push_back(path + ".bad-" + stamp + "-" + std::to_string(n));
+    }
+    for (const std::string& name : taken)
+        writeAll(name, "older");
+    const std::string damaged = header() + "damaged\n";
+    writeAll(path, damaged);
+
+    ScoreFile scores = file(path);
+    EXPECT_TRUE(scores.load().empty());
+    EXPECT_EQ(scores.record(game(3)), 0);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "best scores: " + path + ": line 2: not a game; could not set it aside (File exists), ignored");
+    EXPECT_EQ(readAll(path), damaged) << "the damaged table is neither replaced nor written over";
+    for (const std::string& name : taken)
+        ASSERT_EQ(readAll(name), "older") << name;
+    EXPECT_EQ(asideFiles(folder).size(), taken.size());
 }

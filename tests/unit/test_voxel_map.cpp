@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/bounded_child.h"
 #include "../support/text.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -178,6 +182,7 @@ TEST_F(CacheDir, ShortLongAndDamagedFilesAreNotTakenAsMaps)
         {"long", [&] { Bytes b = whole; b.push_back(0); return b; }(), ": longer than 1600 bytes"},
         {"bit 20", flipped, ": bits above 19 set"},
         {"bit 31", topByte, ": bits above 19 set"},
+        {"all zeros", Bytes(1600, 0), ": no voxel set"},
     };
     for (const Case& c : cases) {
         const std::string path = file("Damaged.voxels");
@@ -192,29 +197,46 @@ TEST_F(CacheDir, ShortLongAndDamagedFilesAreNotTakenAsMaps)
     }
 }
 
-TEST_F(CacheDir, UnreadableFileIsDamaged)
+// What is not a plain file is refused at once, in one line: a folder, and a
+// named pipe that no one writes (opening it for reading would wait for ever).
+TEST_F(CacheDir, NotAPlainFileIsDamagedAtOnce)
 {
-    // A folder opens but cannot be read.
-    const std::string path = file("Folder.voxels");
-    fs::create_directory(path);
-    VoxelMap map;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(map.read(path.c_str()), VoxelMap::ReadResult::DAMAGED);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "damaged voxel map file " + path + ": it cannot be read\n");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = file("Special.voxels");
+        fs::remove_all(path);
+        c.make(path);
+        const std::string line = "damaged voxel map file " + path + ": not a plain file\n";
+        EXPECT_TRUE(finishesWithin(20, [&] {
+            VoxelMap map = patterned();
+            testing::internal::CaptureStdout();
+            VoxelMap::ReadResult result = map.read(path.c_str());
+            std::string said = testing::internal::GetCapturedStdout();
+            _exit(result == VoxelMap::ReadResult::DAMAGED && said == line && map.count() == 0 ? 0 : 1);
+        })) << "refused at once as damaged in one line, the map left empty";
+    }
 }
 
 // The game goes on with the map in memory; the failure is one line after the
-// usual one.
+// usual one, naming what failed, and nothing is left half written.
 TEST_F(CacheDir, UnwritableFileIsReportedAndTheMapKept)
 {
     struct Case {
         std::string path;
-        const char* reason;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {file("no/such/folder/Box.voxels"), "No such file or directory"},
-        {file("Folder.voxels"), "Is a directory"},
-        {"/dev/full", "No space left on device"},
+        {file("no/such/folder/Box.voxels"), file("no/such/folder") + ": No such file or directory"},
+        {file("Folder.voxels"), file("Folder.voxels") + ": Is a directory"},
+        {"/dev/full", "/dev/full: a device, not a file"},
     };
     fs::create_directory(file("Folder.voxels"));
     for (const Case& c : cases) {
@@ -227,7 +249,45 @@ TEST_F(CacheDir, UnwritableFileIsReportedAndTheMapKept)
                       "); keeping it in memory\n");
         EXPECT_EQ(map.count(), before);
     }
-    EXPECT_TRUE(fs::exists("/dev/full")) << "only a half-written regular file is removed";
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "a device is never replaced";
+    EXPECT_TRUE(fs::is_empty(file("Folder.voxels")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+// A file of zeros (a power cut after the truncate of a write can leave one)
+// is no scan: every shape has voxels. The scan runs again, once, and its
+// map replaces the file.
+TEST_F(CacheDir, AMapOfZerosIsScannedAgainOnce)
+{
+    const std::string path = file("Zeros.voxels");
+    writeBytes(path, Bytes(1600, 0));
+    VoxelMap scanned = patterned();
+    int scans = 0;
+    testing::internal::CaptureStdout();
+    VoxelMap first(path.c_str(), "Zeros", [&] { ++scans; });
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.substr(0, said.find("scanning")),
+              "reading voxel map from " + path + "\ndamaged voxel map file " + path + ": no voxel set\n");
+    EXPECT_GT(scans, 0);
+    // Without a GL context the scan finds nothing either; a real scan is in
+    // the GL tests. A map written by hand is read as it is.
+    patterned().write(path.c_str());
+    scans = 0;
+    testing::internal::CaptureStdout();
+    VoxelMap second(path.c_str(), "Zeros", [&] { ++scans; });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "reading voxel map from " + path + "\n");
+    EXPECT_EQ(scans, 0);
+    EXPECT_TRUE(second == scanned);
+}
+
+// The scan rule's version names the cache: the first rule's caches keep
+// their names, a later rule's are others, so they are scanned again once.
+TEST(VoxelMap, TheScanRulesVersionNamesTheCache)
+{
+    EXPECT_EQ(VoxelMap::cacheName("Sphere", 1), "Sphere.voxels");
+    EXPECT_EQ(VoxelMap::cacheName("Sphere", 2), "Sphere.v2.voxels");
+    EXPECT_EQ(VoxelMap::cacheName("EvilEye", 13), "EvilEye.v13.voxels");
+    EXPECT_EQ(VoxelMap::cacheName("Sphere"), VoxelMap::cacheName("Sphere", VoxelMap::SCAN_VERSION));
 }
 
 TEST_F(CacheDir, WholeFileIsReadWithoutDrawing)
