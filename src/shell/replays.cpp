@@ -4,16 +4,15 @@
 #include "files/replay.h"
 #include "files/score_file.h"
 #include "files/scores.h"
-#include "images/bitmap_text.h"
 #include "input/mouse_state.h"
 #include "platform/clock.h"
 #include "platform/data_paths.h"
-#include "platform/viewport.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/pacing.h"
+#include "shell/score_view.h"
 #include "shell/sound.h"
 #include "ship/ship.h"
 #include "world/world.h"
@@ -522,38 +521,10 @@ void drawReplayLine()
 {
     if (!playback || !playback->line[0])
         return;
-    const ViewportRect window = currentLayout().toWindow(MAIN_VIEW);
-    const ViewportRect& v = viewports[MAIN_VIEW];
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
-    glViewport(window.x, window.y, window.width, window.height);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, v.width, v.height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
-    glRectf(0.0f, 0.0f, float(v.width), 26.0f);
-    glDisable(GL_BLEND);
     if (playback->stopped)
-        glColor3f(1.0f, 0.4f, 0.3f);
+        drawTopLine(playback->line, 1.0f, 0.4f, 0.3f);
     else
-        glColor3f(0.55f, 0.75f, 1.0f);
-    glRasterPos2f(10.0f, 19.0f);
-    drawBitmapText(playback->line);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    glColor4f(1, 1, 1, 1);
+        drawTopLine(playback->line, 0.55f, 0.75f, 1.0f);
 }
 
 void titleIdle()

@@ -115,6 +115,14 @@ void drawGameOverScores(const ScoreTable& table, int marked)
     endPixels();
 }
 
+void drawTopLine(const char* line, float red, float green, float blue)
+{
+    beginPixels();
+    shade(0, 0, 600, 26, 0.6f);
+    text(line, 10, 19, Colour{red, green, blue});
+    endPixels();
+}
+
 int scoresPageRowAt(int planX, int planY, int games)
 {
     if (planX < PAGE_LEFT || planX >= 600)

@@ -13,3 +13,7 @@ void drawScoresPage(const ScoreTable& table, Bitmap* backdrop);
 // The game of the scores page under a plan point (the main view's pixels),
 // for a table of `games` games: its index, or -1.
 int scoresPageRowAt(int planX, int planY, int games);
+
+// One line of text across the top of the main view over a dark band (the
+// replay's line).
+void drawTopLine(const char* text, float red, float green, float blue);
