@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Fuzzes the game's file readers with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer: the picture reader (ppm), the voxel-cache
-# reader (voxel_map), the best-scores reader (scores) and the settings
-# reader (settings). Not part of ./test.sh; run it when the readers change.
+# reader (voxel_map), the best-scores reader (scores), the settings reader
+# (settings) and the replay reader (replay). Not part of ./test.sh; run it
+# when the readers change.
 #
 #   ./fuzz.sh [SECONDS] [TARGET...]    SECONDS per target, default 120;
 #                                      targets: ppm voxel_map scores settings
-#                                      (default all)
+#                                      replay (default all)
 #
 # Builds with clang into build/fuzz, starts from the seed files the picture
 # generator makes (quoxpics --fuzz-seeds) plus what earlier runs found
@@ -19,7 +20,7 @@ root="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-120}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map scores settings)
+[ ${#targets[@]} -gt 0 ] || targets=(ppm voxel_map scores settings replay)
 
 source "$root/tools/prepare.sh"
 QUOX_PACKAGES+=(clang)
@@ -47,6 +48,9 @@ mkdir -p "$out/seeds/settings"
 printf '# Quox settings\nquox-settings 1\neffects_volume = 100\nmusic_volume = 0\nsound = off\nmouse_sensitivity = 400\ninvert_vertical = yes\ngamepad_dead_zone = 50\nfull_screen = no\n' \
   >"$out/seeds/settings/every"
 printf 'quox-settings 1\nlater_key=9\n  sound =on \nfuture = a = b\n\n# end\n' >"$out/seeds/settings/unknown"
+# The replays to start from: the golden ones.
+mkdir -p "$out/seeds/replay"
+cp "$root"/tests/replays/*.replay "$out/seeds/replay/"
 # Each input goes through a file; on a RAM disk that costs microseconds.
 scratch_parent=/dev/shm
 [ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
@@ -60,7 +64,8 @@ for target in "${targets[@]}"; do
     voxel_map) seeds="$out/seeds/voxels"; options=(-max_len=1700) ;;
     scores) seeds="$out/seeds/scores"; options=(-max_len=4200) ;;
     settings) seeds="$out/seeds/settings"; options=(-max_len=8300) ;;
-    *) echo "fuzz.sh: no target $target (ppm, voxel_map, scores, settings)" >&2; exit 2 ;;
+    replay) seeds="$out/seeds/replay"; options=(-max_len=32768) ;;
+    *) echo "fuzz.sh: no target $target (ppm, voxel_map, scores, settings, replay)" >&2; exit 2 ;;
   esac
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"

@@ -35,6 +35,8 @@
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
+#include "shell/input.h"
+#include "shell/replays.h"
 #include "shell/sound.h"
 #include "ship/ship.h"
 #include "world/world.h"
@@ -275,6 +277,40 @@ void stepRound(StepFigures& figures, double& roundMs)
     figures.stepMs = std::min(figures.stepMs, roundMs);
 }
 
+// A tick of a full world through the door the player's ticks go through,
+// recorded and not, in alternate rounds: what recording a game costs.
+struct RecordingFigures {
+    double plainUs = 1e9, recordedUs = 1e9;
+    double ratio() const { return recordedUs / plainUs; }
+};
+
+void recordingRound(RecordingFigures& figures, double& roundMs)
+{
+    crowdedWorld();
+    TickCommands input;
+    input.commands.push_back(Command{CommandType::TURN, 3 * TURN_STEPS, -2 * TURN_STEPS});
+    for (int recorded = 0; recorded < 2; ++recorded) {
+        if (recorded)
+            startRecording(1, 0);
+        auto start = Clock::now();
+        quietly([&] {
+            for (int i = 0; i < STEPS_PER_ROUND; ++i) {
+                if (recorded) {
+                    noteFrameShown();
+                    beginLiveTick();
+                }
+                runTick(input);
+                if (recorded)
+                    endLiveTick(input);
+            }
+        });
+        const double us = msSince(start) * 1000 / STEPS_PER_ROUND;
+        double& best = recorded ? figures.recordedUs : figures.plainUs;
+        best = std::min(best, us);
+        roundMs += us / 1000;
+    }
+}
+
 // Everything the closing table shows.
 struct Figures {
     FrameFigures emptyAlone;
@@ -282,6 +318,8 @@ struct Figures {
     bool framesMeasured[std::size(scenes)] = {};
     StepFigures step;
     bool stepMeasured = false;
+    RecordingFigures recording;
+    bool recordingMeasured = false;
     double bareWindowMs = 1e9;
     double titleMs = 1e9;
     double firstGameCachedMs = 1e9;
@@ -346,6 +384,17 @@ void WorldStep(benchmark::State& state)
     state.counters["allocs_per_step"] = figures.step.allocationsPerStep;
 }
 
+void Recording(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double roundMs = 0;
+        recordingRound(figures.recording, roundMs);
+        state.SetIterationTime(roundMs / 1000);
+    }
+    figures.recordingMeasured = true;
+    state.counters["x_plain"] = figures.recording.ratio();
+}
+
 void StartUp(benchmark::State& state, bool bareWindow)
 {
     for (auto _ : state) {
@@ -398,6 +447,8 @@ void registerBenchmarks()
     RegisterBenchmark("frame/crowded-sound-off-and-on", SoundFrame)
         ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("step/full-world", WorldStep)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("tick/recorded-and-plain", Recording)
+        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("start-up/bare-window", [](benchmark::State& s) { StartUp(s, true); })
         ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("start-up/title-page", [](benchmark::State& s) { StartUp(s, false); })
@@ -457,6 +508,12 @@ std::vector<Row> tableRows()
                         format("%.2f %% of a tick (%.0f us)", share * 100, figures.step.stepMs * 1000),
                         format("%.0f %%", STEP_BUDGET * 100), verdict(share <= STEP_BUDGET)});
         rows.push_back({"allocations per world step", format("%.1f", figures.step.allocationsPerStep), "", -1});
+    }
+    if (figures.recordingMeasured) {
+        const RecordingFigures& r = figures.recording;
+        rows.push_back({"a tick recorded for its replay, against one not",
+                        format("%.2f x (%.1f us", r.ratio(), r.recordedUs) + format(" against %.1f us)", r.plainUs), "",
+                        -1});
     }
     if (figures.titleMs < 1e9 && figures.bareWindowMs < 1e9)
         rows.push_back({"start-up to the title page", format("%.0f ms (bare GLUT window %.0f ms)", figures.titleMs, figures.bareWindowMs),

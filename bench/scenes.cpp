@@ -23,6 +23,7 @@
 #include "ship/ship.h"
 #include "shell/seed.h"
 #include "world/world.h"
+#include "geometry/random.h"
 
 void silenceStdout(bool silent)
 {
@@ -105,7 +106,7 @@ constexpr int BURSTS = 6;   // of the crowd's cans, eggs and coins
 void crowdedWorld()
 {
     freshGame(0);
-    std::srand(12);
+    seedRandom(12);
     World& w = *world;
     int bursts = 0;
     quietly([&] {

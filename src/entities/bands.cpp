@@ -2,6 +2,7 @@
 
 #include "geometry/matrix.h"
 #include "images/alpha_texture.h"
+#include "geometry/random.h"
 
 #include <GL/gl.h>
 
@@ -43,7 +44,7 @@ void buildRibbonOnce()
         return;
     unsigned char pattern[PATTERN_TEXELS] = {};
     for (int i = -360; i < 360; ++i)
-        pattern[i + 360] = std::rand() % 2 != 0 ? 0 : 255;
+        pattern[i + 360] = randomNumber() % 2 != 0 ? 0 : 255;
     ribbonPattern = makeAlphaTexture(PATTERN_TEXELS, 1, pattern);
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -127,13 +128,13 @@ BandCluster::BandCluster(const char* name) : Entity(name)
     for (int i = 0; i < BANDS; ++i) {
         const bool even = i % 2 == 0;
         // The axis's z is drawn before the angle.
-        const int z = std::rand() % 2;
-        const int angle = std::rand() % 180;
+        const int z = randomNumber() % 2;
+        const int angle = randomNumber() % 180;
         matrix::rotation(orientations[i], angle, even ? 1 : 0, even ? 0 : 1, z);
         size[i] = 1.5f + (8 - i) * 0.1f;
         bands[i] = new Band(name, Vector(PALETTE[i % 5][0], PALETTE[i % 5][1], PALETTE[i % 5][2],
                                          PALETTE[i % 5][3]));
-        const float rate = float((std::rand() % 4) * 3 + 8);
+        const float rate = float((randomNumber() % 4) * 3 + 8);
         turnRate[i] = even ? rate : -rate;
     }
 }

@@ -8,6 +8,7 @@
 #include "entities/alien_world.h"
 #include "entities/explosion.h"
 #include "geometry/voxel_map.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ Eggshell::Eggshell(bool lowDetail) : Entity("Egg", 0.0f)
 }
 
 Eggshell::Eggshell(AlienWorld* world, const char* name, float size, unsigned int texture, float hitPoints)
-    : Entity(name, hitPoints), world(world), texture(texture), pulsesToHatch(std::rand() % 5 + 2)
+    : Entity(name, hitPoints), world(world), texture(texture), pulsesToHatch(randomNumber() % 5 + 2)
 {
     radius_ = size;
     points = EGG_POINTS;
@@ -103,15 +104,15 @@ void Eggshell::act()
     if (exploding)
         return;
     if (!agitated) {
-        if (std::rand() % WAKE_CHANCE == 0)
+        if (randomNumber() % WAKE_CHANCE == 0)
             agitated = true;
         return;
     }
     if (!wobbling) {
-        if (std::rand() % PULSE_CHANCE == 0)
+        if (randomNumber() % PULSE_CHANCE == 0)
             wobbling = true;
-        wobbleAxis = std::rand() % 3;
-        wobbleSpeed = float(std::rand() % 10) * START_SPEED_STEP + START_SPEED;
+        wobbleAxis = randomNumber() % 3;
+        wobbleSpeed = float(randomNumber() % 10) * START_SPEED_STEP + START_SPEED;
         return;
     }
     pulse();

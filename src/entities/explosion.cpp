@@ -3,6 +3,7 @@
 #include "entities/cube.h"
 #include "entities/sphere.h"
 #include "geometry/voxel_map.h"
+#include "geometry/random.h"
 
 #include <GL/gl.h>
 
@@ -37,7 +38,7 @@ Explosion::Explosion(const VoxelMap& map)
                 f.position[2] = (z - 10) * 0.1f;
                 // Each cube gets its own speed: 0.02 to 0.11 of its distance
                 // from the centre per step.
-                float speed = float(std::rand() % 10 + 2) / 100.0f;
+                float speed = float(randomNumber() % 10 + 2) / 100.0f;
                 for (int a = 0; a < 3; ++a)
                     f.velocity[a] = f.position[a] * speed;
                 fragments.push_back(f);

@@ -9,6 +9,7 @@
 
 #include "entities/target_registry.h"
 #include "platform/viewport.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ PhotonTorpedo::PhotonTorpedo(const char* name, const TargetRegistry* world, Enti
     for (int i = 0; i < RAY_COUNT; ++i) {
         rays[i] = Vector("RANDOM", 1.0f);
         rays[i].normalize();
-        rayColours[i] = TORPEDO_COLOURS[std::rand() % 4];
+        rayColours[i] = TORPEDO_COLOURS[randomNumber() % 4];
         rayLengths[i] = 1.0f;
     }
 }
@@ -140,7 +141,7 @@ Entity* PhotonTorpedo::heldTarget() const
 void PhotonTorpedo::act()
 {
     for (float& length : rayLengths)
-        length = float(std::rand() % 100) / 100.0f;
+        length = float(randomNumber() % 100) / 100.0f;
 }
 
 // Turns the heading toward the target, harder as homing grows, without

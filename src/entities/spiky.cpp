@@ -8,6 +8,7 @@
 #include "entities/explosion.h"
 #include "geometry/dodecahedron.h"
 #include "geometry/voxel_map.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)
     actPeriod = SPIKY_ACT_PERIOD;
     for (int i = 0; i < SPIKES; ++i) {
         spikeLength[i] = baseLength;
-        spikeDirection[i] = std::rand() % 3 - 1;
+        spikeDirection[i] = randomNumber() % 3 - 1;
     }
     // The body list comes with the face tables the spikes stand on.
     buildOnce();
@@ -91,9 +92,9 @@ void Spiky::act()
     const float middle = shortest + (longest - shortest) / 2.0f;
     for (int i = 0; i < SPIKES; ++i) {
         spikeLength[i] += float(spikeDirection[i]) * growthRate;
-        if (spikeDirection[i] == 0 && std::rand() % startChance == 0)
+        if (spikeDirection[i] == 0 && randomNumber() % startChance == 0)
             spikeDirection[i] = spikeLength[i] >= middle ? -1 : 1;
-        if (std::rand() % stopChance == 0)
+        if (randomNumber() % stopChance == 0)
             spikeDirection[i] = 0;
         if (spikeLength[i] >= longest) {
             spikeLength[i] = longest;

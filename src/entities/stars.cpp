@@ -1,6 +1,7 @@
 #include "entities/stars.h"
 
 #include "geometry/vector.h"
+#include "geometry/random.h"
 #include "platform/viewport.h"
 
 #include <GL/gl.h>
@@ -14,7 +15,7 @@ constexpr int STAR_COUNT = 420;
 // About one star in ten is blue, one in ten pink, the rest white.
 void pickStarColour()
 {
-    switch (std::rand() % 10) {
+    switch (randomNumber() % 10) {
     case 0: glColor3f(0, 0.5f, 1); break;
     case 1: glColor3f(1, 0, 0.5f); break;
     default: glColor3f(1, 1, 1); break;

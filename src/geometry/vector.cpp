@@ -1,4 +1,5 @@
 #include "geometry/vector.h"
+#include "geometry/random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ Vector::Vector(const char* keyword, float scale) : Vector()
 
 float randomSigned()
 {
-    return float(std::rand()) / float(RAND_MAX) * 2.0f - 1.0f;
+    return float(randomNumber()) / float(RANDOM_MAX) * 2.0f - 1.0f;
 }
 
 Vector::~Vector()

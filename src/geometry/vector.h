@@ -83,6 +83,6 @@ Vector normcrossprod(const Vector& a, const Vector& b);
 // Unit normal of the triangle p0, p1, p2 (counter-clockwise faces outward).
 Vector normal(const Vector& p0, const Vector& p1, const Vector& p2);
 
-// One draw of rand() spread uniformly over [-1, 1], whatever RAND_MAX the C
-// library has: the "RANDOM" vectors and random placement both use it.
+// One draw of randomNumber() spread uniformly over [-1, 1]: the "RANDOM"
+// vectors and random placement both use it.
 float randomSigned();

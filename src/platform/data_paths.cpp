@@ -180,3 +180,9 @@ const std::string& settingsPath()
     static const std::string path = join(currentDataPlaces().configDir, "settings");
     return path;
 }
+
+const std::string& replaysPath()
+{
+    static const std::string path = join(currentDataPlaces().dataDir, "replays");
+    return path;
+}

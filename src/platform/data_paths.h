@@ -68,6 +68,10 @@ const std::string& scoresPath();
 // for the run, like the best scores'. The folder is made by the writer.
 const std::string& settingsPath();
 
+// The folder of the replays of the games in the best scores, beside the
+// table and decided the same way. Not made here either.
+const std::string& replaysPath();
+
 // Like mkdir -p, private to the user as the XDG rules ask. Failures show
 // later, when a file in it cannot be written.
 void makeFolders(const std::string& path);

@@ -13,6 +13,7 @@
 #include "shell/input.h"
 #include "shell/music.h"
 #include "shell/options.h"
+#include "shell/replays.h"
 #include "files/score_file.h"
 #include "shell/seed.h"
 #include "shell/sound.h"
@@ -93,6 +94,16 @@ int runQuox(int argc, char** argv)
         break;
     }
     chooseSeed(request.seed);
+    setRecordCopy(request.record);
+    if (!request.replay.empty() && !loadReplayFile(request.replay))
+        return 2;
+    if (request.verify) {
+        // A window for the GL context the world's textures and lists need,
+        // never shown: the replay plays without a frame.
+        startQuox(argc, argv, false, request.sizeGiven);
+        glutHideWindow();
+        quitWith(verifyLoadedReplay());
+    }
     // The command line wins for this run; the file keeps what it had.
     const Settings& settings =
         startSettings(settingsPath(), fullScreen, request.muted, request.fullScreen, request.musicVolume);
@@ -100,6 +111,7 @@ int runQuox(int argc, char** argv)
     openSound(!settings.sound);
     openMusic(settings.musicVolume);
     openGamepads();
+    watchLoadedReplay();
     bestScores = new ScoreFile(scoresPath());
     bestScores->load();
     glutMainLoop();
@@ -115,6 +127,22 @@ void teardown()
 
 void quit()
 {
+    quitWith(0);
+}
+
+void quitWith(int status)
+{
+    // freeglut's own exit handler closes the window, which calls quit again
+    // from inside exit: that call must end with the status asked for first.
+    static bool leaving = false;
+    static int leavingWith = 0;
+    if (leaving) {
+        std::fflush(nullptr);
+        std::_Exit(leavingWith);
+    }
+    leaving = true;
+    leavingWith = status;
+    recordingInterrupted();
     keepSettings();
     releaseSettings();
     closeSound();
@@ -128,5 +156,5 @@ void quit()
     releasePictures();
     delete bestScores;
     bestScores = nullptr;
-    std::exit(0);
+    std::exit(status);
 }

@@ -14,5 +14,7 @@ void startQuox(int argc, char** argv, bool fullScreenStart = false, bool sizeGiv
 // Releases the current game's objects, if a game exists.
 void teardown();
 
-// Releases everything and ends the process with code 0.
+// Releases everything and ends the process with code 0 (or `status`). A
+// game in the middle of being recorded leaves its --record copy.
 [[noreturn]] void quit();
+[[noreturn]] void quitWith(int status);

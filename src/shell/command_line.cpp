@@ -82,6 +82,16 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
                 return complain("'" + std::string(argv[i]) + "' is not a seed (a whole number from 0 to 4294967295)");
             continue;
         }
+        if (std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--record") == 0) {
+            if (++i >= argc || !*argv[i])
+                return complain("option '" + std::string(arg) + "' needs a file");
+            (std::strcmp(arg, "--replay") == 0 ? request.replay : request.record) = argv[i];
+            continue;
+        }
+        if (std::strcmp(arg, "--verify") == 0) {
+            request.verify = true;
+            continue;
+        }
         if (std::strcmp(arg, "--mute") == 0) {
             request.muted = true;
             continue;
@@ -110,6 +120,10 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
             return complain("unknown option '" + std::string(arg) + "'");
         return complain("unexpected argument '" + std::string(arg) + "'");
     }
+    if (request.verify && request.replay.empty())
+        return complain("option '--verify' needs '--replay FILE'");
+    if (!request.replay.empty() && !request.record.empty())
+        return complain("options '--replay' and '--record' do not go together");
     if (!request.seed && seedVariable && *seedVariable) {
         request.seed = parseSeed(seedVariable);
         if (!request.seed)
@@ -121,7 +135,10 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
 
 std::string usageText(const DataPlaces& places)
 {
-    return "Usage: quox [--seed N] [--mute] [--music-volume N] [--fullscreen | --window] [--help | --version]\n"
+    return "Usage: quox [--seed N] [--record FILE] [--mute] [--music-volume N]\n"
+           "            [--fullscreen | --window]\n"
+           "       quox --replay FILE [--verify]\n"
+           "       quox --help | --version\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
            "any key and tell the rest.\n"
@@ -171,6 +188,13 @@ std::string usageText(const DataPlaces& places)
            "                 each game prints its seed when it starts (\"seed N\"), so any\n"
            "                 game can be played again. QUOX_SEED=N does the same. Such\n"
            "                 games are marked as replays in the best scores.\n"
+           "  --record FILE  also write each game's replay to FILE (the last game's stays)\n"
+           "  --replay FILE  watch a recorded game: space pauses, f fast forwards (2x, 4x,\n"
+           "                 8x, then back to 1x), Esc leaves\n"
+           "  --verify       with --replay: play it as fast as possible without showing\n"
+           "                 it, print its final score and checksum, and exit with 0 when\n"
+           "                 they match the recording, 1 when not (\"replay diverged at\n"
+           "                 tick N\"), 2 when the file cannot be played\n"
            "  --mute         start with the sound off, effects and music ('m' turns it on)\n"
            "                 for this run only: the settings keep theirs\n"
            "  --music-volume N  the music's volume, 0 (none) to 100 (full); the\n"
@@ -192,6 +216,8 @@ std::string usageText(const DataPlaces& places)
            "  writes  the shape caches *.voxels in " + placeName(places.cacheDir) + "\n"
            "  keeps   the best scores (the file scores) in " + placeName(places.dataDir) + "\n"
            "  keeps   the settings (the file settings) in " + placeName(places.configDir) + "\n"
+           "  keeps   the replays of the best scores' games in the folder replays there;\n"
+           "          a game that leaves the table has its replay deleted\n"
            "A program with instrux/ or ppm/ in its own folder (the build folder) reads and\n"
            "writes in that folder, wherever it is started from. Otherwise it reads\n"
            "<prefix>/share/quox beside its program, keeps its caches in\n"

@@ -18,6 +18,9 @@ struct StartRequest {
     std::optional<int> musicVolume;   // --music-volume N, 0 to 100
     std::optional<bool> fullScreen;   // --fullscreen / --window (the last one wins), else the build's default
     bool sizeGiven = false;           // -geometry gave the window's size
+    std::string replay;     // --replay FILE: watch that game instead of playing
+    bool verify = false;    // --verify (with --replay): check it as fast as possible, no window to watch
+    std::string record;     // --record FILE: each game's replay is also written there
 };
 
 // seedVariable is the value of QUOX_SEED (null when unset); --seed wins.

@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/replays.h"
 #include "input/mouse_state.h"
 #include "shell/options.h"
 #include "shell/options_view.h"
@@ -198,12 +199,13 @@ void drawScene(bool picking, int part)
     }
     if (gameOver && !helpShown && gameOverPicture)
         gameOverPicture->drawAt(-0.5f, 0);
-    if (gameOver && !helpShown && bestScores)
+    if (gameOver && !helpShown && bestScores && !replaying())
         drawGameOverScores(bestScores->table(), newScorePlace);
     if (optionsShown())
         drawOptionsPage(currentSettings(), optionsRow(), gameRunning ? nullptr : instructionPages[0]);
     else if (gameRunning && paused && !helpShown && !gameOver)
         drawPauseNote();
+    drawReplayLine();
 }
 
 void advanceFrame()

@@ -13,6 +13,8 @@
 #include "shell/options.h"
 #include "shell/pacing.h"
 #include "shell/player_events.h"
+#include "shell/replays.h"
+#include "shell/score_view.h"
 #include "files/score_file.h"
 #include "geometry/selection.h"
 #include "shell/seed.h"
@@ -149,7 +151,7 @@ void changeDelay(int step)
     if (gameDelay < 0)
         gameDelay = 0;
     std::snprintf(messageBuffer, sizeof messageBuffer, "Game Delay = %d", gameDelay);
-    if (step > 0)
+    if (step > 0 && !replaying())
         std::printf("%s\n", messageBuffer);
     showMessage(messageBuffer);
 }
@@ -185,6 +187,21 @@ int cycledWeapon(int current, int step)
 }
 
 // One command of a running game, in play, paused or on the help pages.
+// The options page held the recorded game paused while it was open; the
+// replay keeps that pause without showing the page to the one watching.
+void replayOptionsPause()
+{
+    static bool open = false;
+    static bool pausedBefore = false;
+    if (!open) {
+        pausedBefore = paused;
+        paused = true;
+    } else {
+        paused = pausedBefore;
+    }
+    open = !open;
+}
+
 void playCommand(const Command& command)
 {
     if (helpShown && isPress(command)) {
@@ -197,6 +214,9 @@ void playCommand(const Command& command)
         ship->pitch(float(command.b) / float(TURN_STEPS));
         break;
     case CommandType::QUIT:
+        // A replay holds none (the game it recorded ended there).
+        if (replaying())
+            break;
         quit();
     case CommandType::PAUSE:
         if (command.a == 1 && paused)
@@ -214,13 +234,19 @@ void playCommand(const Command& command)
         selectWeapon(command.a);
         break;
     case CommandType::SOUND: {
+        // The sound is the one watching's, not the game's: a replay leaves
+        // it, and the settings, alone.
+        if (replaying())
+            break;
         const bool on = toggleSound();
         rememberSound(on);
         showMessage(on ? "sound on" : "sound off");
         break;
     }
     case CommandType::OPTIONS:
-        if (optionsShown())
+        if (replaying())
+            replayOptionsPause();
+        else if (optionsShown())
             closeOptions();
         else
             openOptions();
@@ -261,18 +287,26 @@ void playCommand(const Command& command)
 void keepScore()
 {
     newScorePlace = -1;
-    if (!bestScores)
+    if (!bestScores) {
+        gameKept(nullptr);
         return;
+    }
     ScoreEntry entry;
     entry.score = ship->score;
     entry.system = gameVariant == 0 ? StarSystem::EARTH : StarSystem::JUPITER;
     entry.when = std::int64_t(std::time(nullptr));
     entry.replay = seedWasChosen();
     newScorePlace = bestScores->record(entry);
+    gameKept(newScorePlace >= 0 ? &entry : nullptr);
 }
 
 void gameOverBegins()
 {
+    // The ship stops in a replayed game too: that is part of the game.
+    if (replaying()) {
+        ship->setSpeed(0.0f);
+        return;
+    }
     keepScore();
     replaceMessageLine(-0.4f, -0.3f, 0, "<j>,<e> play again - <esc> quit");
     ship->setSpeed(0.0f);
@@ -358,8 +392,11 @@ void queueCommand(const Command& given)
 {
     Command command = given;
     if (command.type == CommandType::FULL_SCREEN) {
+        // freeglut changes the window on its next turn of the loop, and
+        // tells the new state only then.
+        const bool toFull = !isFullScreen();
         toggleFullScreen();
-        rememberFullScreen(isFullScreen());
+        rememberFullScreen(toFull);
         return;
     }
     // The page's moves change no world: served at once. Leaving it resumes
@@ -373,7 +410,9 @@ void queueCommand(const Command& given)
         }
         command = Command{CommandType::OPTIONS, 0, 0};
     }
-    if (!gameRunning || gameOver) {
+    if (replaying()) {
+        replayCommand(command);
+    } else if (!gameRunning || gameOver) {
         if (isPress(command))
             titleCommand(command);
     } else {
@@ -383,7 +422,8 @@ void queueCommand(const Command& given)
 
 void runTick(const TickCommands& input)
 {
-    std::printf("tick\n");
+    if (!replaying())
+        std::printf("tick\n");
 
     // The commands came before this tick, as the events did: they are
     // served first, in order.
@@ -432,7 +472,9 @@ void tick()
     if (!mouseAims && !optionsShown())
         aim = pads.aim();
     waitingCommands.take(aim, tickInput);
+    beginLiveTick();
     runTick(tickInput);
+    endLiveTick(tickInput);
     // Held mouse buttons aim at the crosshair: the pointer goes back to the
     // middle on every tick they are held, paused or not.
     if (mouseAims && !gameOver)
@@ -483,18 +525,29 @@ void pollGamepads()
 
 void newGame(int variant)
 {
+    unsigned seed = nextGameSeed();
+    std::printf("seed %u\n", seed);
+    setUpGame(variant, seed);
+    startRecording(seed, variant);
+}
+
+void setUpGame(int variant, unsigned seed)
+{
     gameRunning = false;
     releaseGame();
     stopGameSounds();
 
     ship = new Ship();
     weapon = PARTICLE_BEAM;
+    // A game over that came with the help shown or the game paused must not
+    // leave the next game so.
+    paused = false;
+    helpShown = false;
     flyToStartPose();
     gameVariant = variant;
-    unsigned seed = nextGameSeed();
-    std::printf("seed %u\n", seed);
     world = new World(true, variant, ship, seed);
     world->events = playerEvents();
+    world->clock = gameClock;
     mouse = new MouseState();
     waitingCommands.clear();
     radar = new Radar(world);
@@ -536,11 +589,17 @@ void releaseGame()
 void idle()
 {
     pollGamepads();
+    if (replaying()) {
+        replayIdle();
+        return;
+    }
+    titleIdle();
     Pace pace = nextPace(tickCount(), gameRunning, gameDelay, nextTick, frameSchedule);
     if (pace.tick)
         tick();
     if (pace.frame) {
         advanceFrame();
+        noteFrameShown();
         glutPostRedisplay();
         updateSound();
     }
@@ -549,6 +608,17 @@ void idle()
 
 void keyboard(unsigned char key, int, int)
 {
+    if (replaying()) {
+        replayKey(key);
+        return;
+    }
+    if (!gameRunning && !optionsShown()) {
+        titleActivity();
+        // On the best scores' page a game's place (1 to 9, 0 for the tenth)
+        // plays its replay.
+        if (helpPage == SCORES_PAGE && key >= '0' && key <= '9' && watchTableEntry(key == '0' ? 9 : key - '1'))
+            return;
+    }
     queueCommand(optionsShown() ? menuKeyCommand(key) : keyCommand(key));
 }
 
@@ -567,10 +637,24 @@ void mouseButton(int button, int state, int windowX, int windowY)
     // happens, or the button would stay held.
     if (state == GLUT_DOWN && !onPlan)
         return;
+    if (replaying()) {
+        if (attractShowing() && state == GLUT_DOWN)
+            replayKey(' ');
+        return;
+    }
     // The page's clicks are the page's; a release still reaches the game,
     // or a button held as the page opened would stay held.
     if (optionsShown() && state == GLUT_DOWN) {
         optionsButton(button, state, x, y);
+        return;
+    }
+    if (!gameRunning && state == GLUT_DOWN) {
+        titleActivity();
+        if (helpPage == SCORES_PAGE && button == GLUT_LEFT_BUTTON) {
+            const int row = bestScores ? scoresPageRowAt(x, y, int(bestScores->table().entries().size())) : -1;
+            if (row >= 0)
+                watchTableEntry(row);
+        }
         return;
     }
     if (mouse)
@@ -579,7 +663,7 @@ void mouseButton(int button, int state, int windowX, int windowY)
 
 void mouseMotion(int windowX, int windowY)
 {
-    if (gameOver || !gameRunning)
+    if (gameOver || !gameRunning || replaying())
         return;
     if (optionsShown()) {
         // The pointer is the page's; where it comes back from is no move.
@@ -651,7 +735,7 @@ int pickAtPointer()
 
 void acquireTarget(int planX, int planY)
 {
-    int id = pickAt(planX, planY);
+    int id = pickOutcome(replaying() ? -1 : pickAt(planX, planY));
     if (id != -1 && planX <= MAIN_VIEW_WIDTH) {
         showMessage("Target Acquired");
         playShellSound(Effect::TARGET);
@@ -668,7 +752,8 @@ void useWeaponOnPick(int planX, int planY)
 {
     const ViewportRect rect = currentLayout().toWindow(MAIN_VIEW);
     Picker picker(&rect);
-    int id = pickAt(picker, FRAME_MAIN, planX, planY);
+    const bool replayed = replaying();
+    int id = pickOutcome(replayed ? -1 : pickAt(picker, FRAME_MAIN, planX, planY));
     if (id == -1)
         return;
     ship->crosshairHidden = true;
@@ -677,9 +762,15 @@ void useWeaponOnPick(int planX, int planY)
             return;
         tractorEntity = world->entities[id];
         tractorSerial = tractorEntity->serial;
+        tractorOn = true;
+        // Where the beam first touches only shows, and a replay has no
+        // picking pass to ask: the held thing's centre will do.
+        if (replayed) {
+            tractorPoint = tractorEntity->position();
+            return;
+        }
         double x = 0, y = 0, z = 0;
         picker.pointAt(planX / double(MAIN_VIEW_WIDTH), planY / double(LAYOUT_HEIGHT), &x, &y, &z);
-        tractorOn = true;
         tractorPoint = Vector(float(x), float(y), float(z));
     } else if (weapon == PHOTON_TORPEDO) {
         world->fireTorpedo(id, ship->forward());

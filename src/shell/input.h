@@ -45,7 +45,9 @@ Aim pointerAim();
 // The input the last tick ran on: what to write down to play it again.
 const TickCommands& lastTickInput();
 
-void newGame(int variant);   // 0: Earth system, 1: Jupiter system
+void newGame(int variant);   // 0: Earth system, 1: Jupiter system; a fresh or the chosen seed, recorded
+// The game of a seed, neither printed nor recorded: newGame's and a replay's.
+void setUpGame(int variant, unsigned seed);
 void releaseGame();          // deletes the current game's objects, each once
 
 // The title page after `page`: the instruction pages in turn, round to the

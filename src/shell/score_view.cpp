@@ -11,6 +11,8 @@ namespace {
 // Where the columns are, in main-view pixels from the left of the table.
 constexpr int RANK_RIGHT = 40, SCORE_RIGHT = 170, SYSTEM_LEFT = 190, PLAYED_LEFT = 280, REPLAY_LEFT = 440,
               NEW_LEFT = 505;
+// The scores page's table: its left edge, the heading's baseline and the rows'.
+constexpr int PAGE_LEFT = 65, PAGE_HEADING = 120, PAGE_SPACING = 30;
 
 // The heading row at baseline y, then a row every `spacing` pixels. A table
 // with a title above it heads its score column as such.
@@ -51,6 +53,26 @@ void drawGameOverScores(const ScoreTable& table, int marked)
     endPagePixels();
 }
 
+void drawTopLine(const char* line, float red, float green, float blue)
+{
+    beginPagePixels();
+    shadePanel(0, 0, 600, 26, 0.6f);
+    pageText(line, 10, 19, Colour{red, green, blue});
+    endPagePixels();
+}
+
+int scoresPageRowAt(int planX, int planY, int games)
+{
+    if (planX < PAGE_LEFT || planX >= 600)
+        return -1;
+    for (int i = 0; i < games; ++i) {
+        const int baseline = PAGE_HEADING + (i + 1) * PAGE_SPACING;
+        if (planY >= baseline - PAGE_SPACING + 9 && planY < baseline + 9)
+            return i;
+    }
+    return -1;
+}
+
 void drawScoresPage(const ScoreTable& table, Bitmap* backdrop)
 {
     // The title page, dimmed, keeps the look of the pages around this one.
@@ -59,8 +81,10 @@ void drawScoresPage(const ScoreTable& table, Bitmap* backdrop)
     beginPagePixels();
     shadePanel(59, 1, 600, 541, 0.88f);
     pageTextCentred("B E S T   S C O R E S", 329, 65, HEADING);
-    drawTable(table, -1, 65, 120, 30, true);
+    drawTable(table, -1, PAGE_LEFT, PAGE_HEADING, PAGE_SPACING, true);
     pageTextCentred("e / j: play in the Earth / Jupiter system - o: options - Esc: quit", 329, 470, NOTE);
+    if (!table.empty())
+        pageTextCentred("1 - 9, 0 or a click on a game: watch its replay", 329, 500, NOTE);
     pageText("best scores - any key: next page", 195, 530, NOTE);
     endPagePixels();
 }

@@ -9,3 +9,11 @@ class ScoreTable;
 // page dimmed. `marked` is the index of the game to mark, -1 for none.
 void drawGameOverScores(const ScoreTable& table, int marked);
 void drawScoresPage(const ScoreTable& table, Bitmap* backdrop);
+
+// The game of the scores page under a plan point (the main view's pixels),
+// for a table of `games` games: its index, or -1.
+int scoresPageRowAt(int planX, int planY, int games);
+
+// One line of text across the top of the main view over a dark band (the
+// replay's line).
+void drawTopLine(const char* text, float red, float green, float blue);

@@ -7,6 +7,7 @@
 #include "shell/music.h"
 #include "ship/ship.h"
 #include "world/world_events.h"
+#include "shell/replays.h"
 
 #include <algorithm>
 
@@ -132,6 +133,8 @@ bool toggleSound()
 
 void playShellSound(Effect e)
 {
+    if (attractShowing())
+        return;
     audio.playHere(e);
 }
 

@@ -345,11 +345,15 @@ void Radar::drawBlips(bool picking)
     // then start over on the rest.
 }
 
+// Counted on the World's radar list as it is now, not on the table of the
+// last frame drawn: the tick that asks must not depend on which frames were
+// drawn before it (a replay draws none, or others).
 int Radar::cycleSelection()
 {
-    if (blipCount <= 0)
+    const int count = world ? std::min(world->radarCount, MAX_BLIPS) : blipCount;
+    if (count <= 0)
         selected = -1;
-    else if (++selected >= blipCount)
+    else if (++selected >= count)
         selected = 0;
     return selected;
 }

@@ -18,6 +18,7 @@
 #include "entities/stars.h"
 #include "entities/treasure.h"
 #include "ship/ship.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ World::World(bool lowDetail, int variant, Ship* ship, std::optional<unsigned> se
     if (!prototypesBuilt)
         buildPrototypes(lowDetail);
     if (seed)
-        std::srand(*seed);
+        seedRandom(*seed);
     generate(flags);
 }
 
@@ -174,7 +175,7 @@ void scatter(World& world, int id, Entity* e, float spinRate, const Vector& axis
 void addFlags(World& world)
 {
     addGroup(world, FLAGS, [&](int id) {
-        int r = std::rand() % 2;
+        int r = randomNumber() % 2;
         Entity* flag = new Sign("Flag", world.textures[r == 1 ? 2 : 3], SIGN_HIT_POINTS);
         scatter(world, id, flag, 3.0f, Vector(1.0f, 1.0f, 1.0f));
         flag->setVelocity(Vector("RANDOM", FLAG_DRIFT));
@@ -196,7 +197,7 @@ void addCans(World& world)
 {
     static const int CAN_TEXTURES[3] = {11, 9, 10};
     addGroup(world, CANS, [&](int id) {
-        int r = std::rand() % 3;
+        int r = randomNumber() % 3;
         Entity* can = new Cylinder("Can", world.textures[CAN_TEXTURES[r]], CAN_HIT_POINTS);
         scatter(world, id, can, 2.0f, Vector(1.0f, 1.0f, 1.0f));
         world.addCollider(can);
@@ -234,7 +235,7 @@ void addEggs(World& world)
 void addTreasures(World& world)
 {
     addGroup(world, TREASURES, [&](int id) {
-        int r = std::rand() % 2;
+        int r = randomNumber() % 2;
         Entity* treasure;
         if (r == 0)
             treasure = new Treasure(1.0f, world.textures[21], TREASURE_HIT_POINTS);

@@ -11,6 +11,7 @@
 #include "entities/evil_eye.h"
 #include "entities/spam_bot.h"
 #include "entities/spiky.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool World::hatch(Entity* egg)
     removeCollider(egg);
     removeFromRadar(egg);
 
-    const Kind kind = SPECIES[std::rand() % int(std::size(SPECIES))];
+    const Kind kind = SPECIES[randomNumber() % int(std::size(SPECIES))];
     auto texture = [this](int slot) { return textures ? textures[slot] : 0u; };
     Entity* creature = nullptr;
     switch (kind) {

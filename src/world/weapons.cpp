@@ -8,7 +8,6 @@
 #include "entities/entity.h"
 #include "entities/projectiles.h"
 #include "entities/selector.h"
-#include "platform/clock.h"
 #include "ship/ship.h"
 
 namespace {
@@ -85,7 +84,7 @@ bool World::makeRoomForShot()
 
 void World::fireLaser(Vector direction)
 {
-    const std::uint32_t now = tickCount();
+    const std::uint32_t now = clock();
     if (!ready(ship, now, lastLaserTime, LASER) || !makeRoomForShot())
         return;
     spend(ship, now, lastLaserTime, LASER);
@@ -104,7 +103,7 @@ void World::fireLaser(Vector direction)
 // a torpedo that flies straight.
 void World::fireTorpedo(int id, Vector direction)
 {
-    const std::uint32_t now = tickCount();
+    const std::uint32_t now = clock();
     if (!ready(ship, now, lastTorpedoTime, TORPEDO))
         return;
     // Taken before room is made: the id may move or go with what gives way.

@@ -4,6 +4,7 @@
 
 #include "entities/alien_world.h"
 #include "geometry/vector.h"
+#include "platform/clock.h"
 #include "world/world_events.h"
 
 class Entity;
@@ -32,6 +33,11 @@ public:
     static constexpr int MAX_ENTITIES = 128;
     static constexpr int TEXTURE_SLOTS = 32;
     static constexpr int MAX_PROTOTYPES = 16;
+    // The version of the game's rules: whatever changes what a tick does
+    // with the same input (a speed, a damage, a draw of a random number)
+    // makes the recorded games play differently, and must count it up.
+    // The golden replays under tests/ are recorded again with it.
+    static constexpr unsigned RULES_VERSION = 1;
 
     // A game: loads the textures and builds the universe of `variant`
     // (0 the Earth system, 1 the Jupiter system). With a seed, the random
@@ -74,6 +80,13 @@ public:
     bool holds(const Entity* e, std::uint64_t serial) const override;
     void radarEntries(int& count, Entity**& list);
     bool isGameOver() const { return gameOver; }
+
+    // A digest of everything that decides what the world does next: every
+    // entity's state bit for bit, the lists, the target, the ship, the
+    // launchers' times and the random generator (checksum.cpp). Two games
+    // that agree on it tick on alike; a replay compares it with the one
+    // its recording took.
+    std::uint64_t checksum() const;
 
     // The tick (step.cpp). `message` is set to a text with static lifetime
     // when step returns true.
@@ -119,6 +132,10 @@ public:
     // them all when nobody is connected).
     WorldEvents* events = &nobodyListens;
     static inline WorldEvents nobodyListens;
+
+    // The launchers' clock: the real one in play, the recorded times when a
+    // replay plays the game again.
+    std::uint32_t (*clock)() = tickCount;
 
     int targetId = -1;
     int tractorId = -1;

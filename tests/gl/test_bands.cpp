@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gl_frame.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ void pose()
 TEST(Band, RibbonHasTheGapsOfOneQuadPerSegment)
 {
     // The first band made draws the gaps: 720 draws of rand(), in order.
-    std::srand(SEED);
+    seedRandom(SEED);
     Band band("Fuel", Vector(1.0f, 0.0f, 0.75f, 0.6f));
-    std::srand(SEED);
+    seedRandom(SEED);
     std::vector<bool> present;
     for (int i = -360; i < 360; ++i)
-        present.push_back(std::rand() % 2 == 0);
+        present.push_back(randomNumber() % 2 == 0);
 
     pose();
     band.draw(false, true);

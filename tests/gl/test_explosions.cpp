@@ -26,6 +26,7 @@
 #include "world/world.h"
 
 #include "gl_frame.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST(Explosion, BatchLooksLikeEveryCubeDrawnWhole)
             glRotatef(35.0f, 1.0f, 0.6f, 0.2f);
             glScalef(1.5f, 1.5f, 1.5f);
         };
-        std::srand(5);
+        seedRandom(5);
         Explosion burst(map);
         for (int i = 0; i < 5; ++i)   // a little way into the burst: gaps between the cubes
             burst.step();
@@ -371,7 +372,7 @@ TEST(Explosion, DistantDebrisLooksLikeItsCubes)
             glRotatef(35.0f, 1.0f, 0.6f, 0.2f);
             glScalef(c.stretch[0], c.stretch[1], c.stretch[2]);
         };
-        std::srand(9);
+        seedRandom(9);
         Explosion burst(map);
         for (int i = 0; i < c.steps; ++i)
             burst.step();
@@ -600,7 +601,7 @@ TEST(WorldBlasts, DestroyedSolidBurstsAndShowsItsPoints)
 {
     // The debris's speeds are random; the same ones on every run, whatever
     // ran before, so no cube of the hit flash's copy lands on the label.
-    std::srand(1);
+    seedRandom(1);
     Arena a;
     Entity* can = a.can(Vector(0.0f, 0.0f, -10.0f));
     a.world.addToRadar(can);

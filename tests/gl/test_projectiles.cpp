@@ -22,6 +22,7 @@
 #include "entities/selector.h"
 #include "ship/ship.h"
 #include "world/world.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(Projectiles, PickingSeesTheBoltButNeverTheTorpedo)
 TEST(Projectiles, BurstAndBoltAsThePlayerSeesThem)
 {
     resetScene();
-    std::srand(3);
+    seedRandom(3);
     Ship ship;
     World world(&ship);
     PhotonTorpedo torpedo("Photon Torpedo", &world, nullptr);

@@ -31,6 +31,7 @@
 
 #include "gl_frame.h"
 #include "shell/seed.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -293,14 +294,14 @@ TEST(Scenery, RandomDrawsFollowTheTable)
         SCOPED_TRACE(variant == 0 ? "Earth system" : "Jupiter system");
         const unsigned seed = 4242 + variant;
         startGame(variant, seed);
-        const int nextAfterGame = std::rand();
+        const int nextAfterGame = randomNumber();
         World& w = *world;
 
-        std::srand(seed);
+        seedRandom(seed);
         auto signedDraw = [] { return randomSigned(); };
         auto skip = [](int n) {
             for (int i = 0; i < n; ++i)
-                std::rand();
+                randomNumber();
         };
         auto expectPlace = [&](Entity* e, const char* what) {
             for (int k = 0; k < 3; ++k)
@@ -309,7 +310,7 @@ TEST(Scenery, RandomDrawsFollowTheTable)
         skip(420 * 4);   // the star field: a colour and a direction per star
         int id = variant == 0 ? 4 : 6;
         for (int i = 0; i < 6; ++i, ++id) {
-            const int r = std::rand() % 2;
+            const int r = randomNumber() % 2;
             auto* flag = dynamic_cast<Sign*>(w.entities[id]);
             ASSERT_NE(flag, nullptr);
             EXPECT_EQ(flag->texture, w.textures[r == 1 ? 2 : 3]) << "flag " << i;
@@ -321,7 +322,7 @@ TEST(Scenery, RandomDrawsFollowTheTable)
             expectPlace(w.entities[id], "billboard");
         const int canSlots[3] = {11, 9, 10};
         for (int i = 0; i < 16; ++i, ++id) {
-            const int r = std::rand() % 3;
+            const int r = randomNumber() % 3;
             auto* can = dynamic_cast<Cylinder*>(w.entities[id]);
             ASSERT_NE(can, nullptr);
             EXPECT_EQ(can->texture, w.textures[canSlots[r]]) << "can " << i;
@@ -334,18 +335,18 @@ TEST(Scenery, RandomDrawsFollowTheTable)
         for (int i = 0; i < 12; ++i, ++id) {
             auto* egg = dynamic_cast<Eggshell*>(w.entities[id]);
             ASSERT_NE(egg, nullptr);
-            EXPECT_EQ(egg->pulsesToHatch, std::rand() % 5 + 2) << "egg " << i;
+            EXPECT_EQ(egg->pulsesToHatch, randomNumber() % 5 + 2) << "egg " << i;
             expectPlace(egg, "egg");
         }
         for (int i = 0; i < 6; ++i, ++id) {
-            const int r = std::rand() % 2;
+            const int r = randomNumber() % 2;
             EXPECT_STREQ(w.entities[id]->name(), r == 0 ? "Treasure" : "Coins") << "treasure " << i;
             expectPlace(w.entities[id], "treasure");
         }
         auto* spiky = dynamic_cast<Spiky*>(w.entities[id++]);
         ASSERT_NE(spiky, nullptr);
         for (int i = 0; i < Spiky::SPIKES; ++i)
-            EXPECT_EQ(spiky->spikeDirection[i], std::rand() % 3 - 1) << "spike " << i;
+            EXPECT_EQ(spiky->spikeDirection[i], randomNumber() % 3 - 1) << "spike " << i;
         expectPlace(spiky, "spiky alien");
         auto* bot = dynamic_cast<SpamBot*>(w.entities[id++]);
         ASSERT_NE(bot, nullptr);
@@ -353,7 +354,7 @@ TEST(Scenery, RandomDrawsFollowTheTable)
             EXPECT_FLOAT_EQ(bot->destination[k], signedDraw() * 250.0f) << "destination axis " << k;
         expectPlace(bot, "spam bot");
         EXPECT_EQ(id, w.entityCount);
-        EXPECT_EQ(std::rand(), nextAfterGame) << "no other draw";
+        EXPECT_EQ(randomNumber(), nextAfterGame) << "no other draw";
         releaseGame();
     }
 }

@@ -19,6 +19,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/replays.h"
 #include "input/mouse_state.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -99,11 +100,14 @@ protected:
         World::lastLaserTime = World::lastTorpedoTime = 0;
         std::uint32_t now = 1000000;
         ship->fuel = 1.0f;
+        // The launchers read the clock of the tick they are fired in.
         for (int i = 0; i < BOLTS; ++i) {
             setTickCount(now += 300);
+            beginLiveTick();
             fireParticleBeam();
         }
         setTickCount(now += 2000);
+        beginLiveTick();
         world->fireTorpedo(0, ship->forward());
         world->locate(world->entities[0]);
         world->tractor(1);

@@ -33,6 +33,7 @@
 #include "gl_frame.h"
 #include "shell/frame.h"
 #include "ship/ship.h"
+#include "geometry/random.h"
 
 namespace fs = std::filesystem;
 
@@ -568,7 +569,7 @@ TEST(WorldDrawing, PlanetAmbientIsPutBack)
 TEST(WorldDrawing, TheStarFieldKeepsItsColoursToItself)
 {
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        std::srand(seed);
+        seedRandom(seed);
         Arena a;
         a.world.addEntity(new Stars(175.0f));
         auto* bolt = new Laser("Laser", Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f));

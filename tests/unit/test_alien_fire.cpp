@@ -21,6 +21,7 @@
 #include "world/world.h"
 
 #include "../support/world_contents.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct FireWorld : ::testing::Test {
     Ship ship;      // at the origin
     World world{&ship};
 
-    void SetUp() override { std::srand(17); }
+    void SetUp() override { seedRandom(17); }
     void TearDown() override { clear(); }
 
     template <class T>

@@ -14,12 +14,13 @@
 #include "geometry/vector.h"
 #include "ship/ship.h"
 #include "world/world.h"
+#include "geometry/random.h"
 
 namespace {
 
 TEST(Allocations, VectorArithmeticStaysOffTheHeap)
 {
-    std::srand(3);
+    seedRandom(3);
     const Vector a(1, 2, 3), b(-4, 0.5f, 2);
     const Vector colour(1, 0.5f, 0, 1);
     float sum = 0.0f;

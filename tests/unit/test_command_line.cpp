@@ -45,6 +45,12 @@ TEST(CommandLine, Arguments)
         {{"--bogus", "--help"}, StartAction::BAD_ARGUMENTS, "quox: unknown option '--bogus'"},
         {{"-"}, StartAction::BAD_ARGUMENTS, "quox: unknown option '-'"},
         {{"lowres"}, StartAction::BAD_ARGUMENTS, "quox: unexpected argument 'lowres'"},
+        {{"--replay", "a.replay", "--verify"}, StartAction::PLAY, ""},
+        {{"--replay"}, StartAction::BAD_ARGUMENTS, "quox: option '--replay' needs a file"},
+        {{"--record", ""}, StartAction::BAD_ARGUMENTS, "quox: option '--record' needs a file"},
+        {{"--verify"}, StartAction::BAD_ARGUMENTS, "quox: option '--verify' needs '--replay FILE'"},
+        {{"--replay", "a", "--record", "b"}, StartAction::BAD_ARGUMENTS,
+         "quox: options '--replay' and '--record' do not go together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -201,4 +207,16 @@ TEST(CommandLine, MusicVolumeIsAWholeNumberUpToAHundred)
     const std::string help = usageText({});
     EXPECT_NE(help.find("  --music-volume N  "), std::string::npos) << help;
     EXPECT_NE(help.find("music/*.ogg in the working directory\n"), std::string::npos) << help;
+}
+
+TEST(CommandLine, ReplayAndRecordFiles)
+{
+    StartRequest request = read({"--replay", "best.replay", "--verify"});
+    EXPECT_EQ(request.replay, "best.replay");
+    EXPECT_TRUE(request.verify);
+    EXPECT_EQ(request.record, "");
+    request = read({"--seed", "5", "--record", "/tmp/mine.replay"});
+    EXPECT_EQ(request.record, "/tmp/mine.replay");
+    EXPECT_EQ(request.replay, "");
+    EXPECT_FALSE(request.verify);
 }

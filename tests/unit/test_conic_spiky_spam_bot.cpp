@@ -17,6 +17,7 @@
 #include "world/world.h"
 
 #include "../support/world_contents.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Field : ::testing::Test {
     Ship ship;      // at the origin
     World world{&ship};
 
-    void SetUp() override { std::srand(3); }
+    void SetUp() override { seedRandom(3); }
 
     template <class T>
     T* add(T* e, const Vector& at)
@@ -113,7 +114,7 @@ TEST_F(SpikyWorld, NewSpikyHasItsSpikesAtRestingLengthAndRandomDirections)
 {
     std::vector<int> seen(3, 0);
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        std::srand(seed);
+        seedRandom(seed);
         Spiky s("Spiky", 9, 1000.0f);
         for (int i = 0; i < Spiky::SPIKES; ++i) {
             EXPECT_EQ(s.spikeLength[i], 10.0f);

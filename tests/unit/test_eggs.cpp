@@ -16,6 +16,7 @@
 #include "world/world.h"
 
 #include "../support/world_contents.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct EggWorld : ::testing::Test {
     Ship ship;
     World world{&ship};
 
-    void SetUp() override { std::srand(11); }
+    void SetUp() override { seedRandom(11); }
 
     Eggshell* egg(const Vector& at = Vector(5.0f, -3.0f, 8.0f))
     {
@@ -82,7 +83,7 @@ TEST_F(EggWorld, NewEggIsCalmAndHatchesAfterTwoToSixPulses)
 {
     std::set<int> pulses;
     for (unsigned seed = 1; seed <= 200; ++seed) {
-        std::srand(seed);
+        seedRandom(seed);
         Eggshell e(&world, "Egg", 0.6f, 7, 75.0f);
         pulses.insert(e.pulsesToHatch);
         if (seed > 1)
@@ -120,7 +121,7 @@ TEST_F(EggWorld, WakingAndPulsingComeByChanceAtTheirRates)
         long total = 0;
         const int eggs = 400;
         for (unsigned seed = 1; seed <= eggs; ++seed) {
-            std::srand(seed);
+            seedRandom(seed);
             Eggshell e(nullptr, "Egg", 0.6f, 0, 75.0f);
             e.agitated = row.startAgitated;
             int actions = 0;
@@ -218,7 +219,7 @@ TEST_F(EggWorld, HatchesAtThePeakOfItsLastPulse)
 // The kinds come in the proportions 3 : 3 : 1 : 1 : 2.
 TEST_F(EggWorld, HatchingChoosesCreaturesInTheirProportions)
 {
-    std::srand(2024);
+    seedRandom(2024);
     std::map<std::string, int> seen;
     const int hatchings = 10000;
     for (int i = 0; i < hatchings; ++i) {

@@ -14,6 +14,7 @@
 #include "world/world.h"
 
 #include "../support/world_contents.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct EyeWorld : ::testing::Test {
     Ship ship;      // at the origin
     World world{&ship};
 
-    void SetUp() override { std::srand(5); }
+    void SetUp() override { seedRandom(5); }
 
     EvilEye* eye(const Vector& at)
     {

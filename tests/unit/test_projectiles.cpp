@@ -14,6 +14,7 @@
 #include "../support/same_address.h"
 #include "ship/ship.h"
 #include "world/world.h"
+#include "geometry/random.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct ProjectileWorld : ::testing::Test {
     Ship ship;
     World world{&ship};
 
-    void SetUp() override { std::srand(7); }
+    void SetUp() override { seedRandom(7); }
 
     template <class T>
     T* add(T* e)

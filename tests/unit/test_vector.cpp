@@ -1,6 +1,7 @@
 // The checked vector: arithmetic, the fixed misuse lines on stdout and the
 // fallback values the game carries on with.
 #include "geometry/vector.h"
+#include "geometry/random.h"
 
 #include <gtest/gtest.h>
 
@@ -427,7 +428,7 @@ TEST(Vector, RandomStaysWithinItsScaleAndSpreads)
 {
     for (float scale : {0.02f, 1.0f}) {
         SCOPED_TRACE(scale);
-        std::srand(12345);
+        seedRandom(12345);
         float lowest = scale, highest = -scale;
         for (int n = 0; n < 2000; ++n) {
             Vector v("RANDOM", scale);
@@ -448,9 +449,9 @@ TEST(Vector, RandomStaysWithinItsScaleAndSpreads)
 
 TEST(Vector, RandomFollowsTheSeed)
 {
-    std::srand(99);
+    seedRandom(99);
     Vector a("RANDOM", 1.0f);
-    std::srand(99);
+    seedRandom(99);
     Vector b("RANDOM", 1.0f);
     Vector c("RANDOM", 1.0f);
     EXPECT_EQ(values(a), values(b));
