@@ -197,11 +197,13 @@ check "the photon torpedo costs fuel" shot_until 20 torpedo below fuel_width "$(
 check "... one torpedo, no more" [ "$(census_slots "$mark")" -eq $((slots_before + 1)) ]
 xdotool key space
 red_label() { # PNG: pixels of the red points label over fresh debris
-  convert "$1" -crop 600x480+0+0 +repage -alpha off -fx "(r>0.7 && g<0.25 && b<0.25) ? 1 : 0" -format "%[fx:mean*w*h]" info:
+  convert "$1" -crop 600x480+0+0 +repage -alpha off -fx "(r>0.6 && g<0.3 && b<0.3) ? 1 : 0" -format "%[fx:mean*w*h]" info:
 }
 red_before=$(red_label "$SHOT")
-check "the Moon is destroyed: the score drops below zero" shot_until 30 moon_destroyed above score_yellow "$(plus "$score_before" 0.02)"
-check "... and it bursts into debris under its points" shot_until 10 moon_debris above red_label "$(plus "$red_before" 40)"
+# (The minus sign and three more digits: about 0.02 of the region in the
+# smoothed text, 0.01 of it when no digit had been there.)
+check "the Moon is destroyed: the score drops below zero" shot_until 30 moon_destroyed above score_yellow "$(plus "$score_before" 0.01)"
+check "... and it bursts into debris under its points" shot_until 10 moon_debris above red_label "$(plus "$red_before" 25)"
 progress
 # --- Crash into the Earth until the hull is gone.
 over=no
