@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <string>
 
-Bitmap::Bitmap(const char* fileName)
+Bitmap::Bitmap(const char* fileName, int planWidth_, int planHeight_)
+    : planWidth(planWidth_), planHeight(planHeight_)
 {
     loaded = load(fileName);
     if (loaded) {
@@ -56,7 +57,7 @@ void Bitmap::drawPixels()
     if (!loaded)
         return;
     const float scale = currentLayout().scale;
-    if (scale != 1.0f) {
+    if (scale != 1.0f || drawnWidth() != width || drawnHeight() != height) {
         drawScaled(scale);
         return;
     }
@@ -65,10 +66,14 @@ void Bitmap::drawPixels()
     glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
-// The picture as a textured quad over the window pixels it would cover at
-// this scale, from the raster position, at its depth and under the same
-// per-fragment tests as the pixels would be. Linear filtering: the pages'
-// text and the pictures' edges stay smooth at any scale.
+int Bitmap::drawnWidth() const { return planWidth > 0 ? planWidth : width; }
+int Bitmap::drawnHeight() const { return planHeight > 0 ? planHeight : height; }
+
+// The picture as a textured quad over the window pixels its plan size would
+// cover at this scale, from the raster position, at its depth and under the
+// same per-fragment tests as the pixels would be. Linear filtering between
+// mipmaps: a picture made larger than it is drawn keeps its text smooth
+// when shrunk, and every picture's edges stay smooth when stretched.
 void Bitmap::drawScaled(float scale)
 {
     float raster[3], colour[4];
@@ -79,22 +84,31 @@ void Bitmap::drawScaled(float scale)
     if (!texture) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Set before the image goes in, so the mipmaps are made from it.
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     }
     {
         WindowPixels frame;
+        // Texturing, its environment and blending are the caller's again
+        // after the quad.
+        glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
         glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        const float left = std::floor(raster[0]), bottom = std::floor(raster[1]), z = raster[2];
-        const float right = left + std::round(width * scale), top = bottom + std::round(height * scale);
+        // The corner lands where glDrawPixels would put it: on the pixel
+        // whose centre the raster position is nearest (a raster position
+        // a hair under a whole pixel is common).
+        const float left = std::floor(raster[0] + 0.5f), bottom = std::floor(raster[1] + 0.5f), z = raster[2];
+        const float right = left + std::round(float(drawnWidth()) * scale);
+        const float top = bottom + std::round(float(drawnHeight()) * scale);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0);
         glVertex3f(left, bottom, z);
@@ -105,7 +119,7 @@ void Bitmap::drawScaled(float scale)
         glTexCoord2f(0, 1);
         glVertex3f(left, top, z);
         glEnd();
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glPopAttrib();
     }
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }

@@ -4,10 +4,13 @@
 // the game-over picture and the crosshair's question mark. At the plan's
 // own size it goes pixel for pixel into the frame buffer with glDrawPixels;
 // in a larger or smaller window it is scaled with the layout, smoothly, as
-// a texture.
+// a texture. A picture can be made larger than it is drawn in the plan (the
+// pages are, to stay sharp on large screens): given its plan size, it is
+// always drawn as a mipmapped texture of the plan size times the layout's
+// scale.
 class Bitmap {
 public:
-    explicit Bitmap(const char* fileName);
+    explicit Bitmap(const char* fileName, int planWidth = 0, int planHeight = 0);
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
@@ -21,7 +24,11 @@ public:
     unsigned char* pixels = nullptr;     // RGB bytes, owned
     int width = 0;
     int height = 0;
+    int planWidth = 0;                   // the size it is drawn at in the plan:
+    int planHeight = 0;                  // the file's own unless given
 
 private:
+    int drawnWidth() const;
+    int drawnHeight() const;
     void drawScaled(float scale);
 };

@@ -28,8 +28,8 @@ namespace {
 void loadPictures()
 {
     for (int i = 0; i < INSTRUCTION_PAGE_COUNT; ++i)
-        instructionPages[i] = new Bitmap(instructionFiles[i]);
-    gameOverPicture = new Bitmap(gameOverFile);
+        instructionPages[i] = new Bitmap(instructionFiles[i], instructionPagePlanSize, instructionPagePlanSize);
+    gameOverPicture = new Bitmap(gameOverFile, gameOverPlanWidth, gameOverPlanHeight);
 }
 
 void releasePictures()

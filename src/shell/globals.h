@@ -26,6 +26,11 @@ constexpr int INSTRUCTION_PAGE_COUNT = 5;
 constexpr int SCORES_PAGE = -1;
 extern const char* const instructionFiles[INSTRUCTION_PAGE_COUNT];
 extern const char* const gameOverFile;
+// The sizes the pictures are drawn at in the plan (the files are made
+// larger, to stay sharp on large screens).
+constexpr int instructionPagePlanSize = 540;
+constexpr int gameOverPlanWidth = 420;
+constexpr int gameOverPlanHeight = 300;
 
 extern const bool fullScreen;   // the build's default start: full screen, else a window
 extern int gameDelay;

@@ -374,8 +374,20 @@ shows_picture() {
   wanted="$E2E_DIR/wanted_$(basename "$4" .ppm)_$2_$3_${5:-all}.ppm"
   [ -e "$wanted" ] || convert "$4" -flip -crop "${w}x${h}+${skip_x}+${skip_y}" +repage "${mask[@]}" "$wanted"
   convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "${mask[@]}" "$E2E_DIR/seen.ppm"
-  [ "$(differing_pixels "$E2E_DIR/seen.ppm" "$wanted")" -eq 0 ]
+  [ "$(differing_pixels "$E2E_DIR/seen.ppm" "$wanted" "${E2E_PICTURE_FUZZ:-0}")" -eq 0 ]
 }
+
+# plan_picture FILE W H: the picture FILE, made finer than it is drawn, at the
+# W x H pixels the game draws it at 800 x 600 (each pixel the mean of those
+# it covers, as the game's mipmaps are). Prints the copy's path.
+plan_picture() {
+  local copy; copy="$E2E_DIR/plan_$(basename "$1" .ppm)_$2x$3.ppm"
+  [ -e "$copy" ] || convert "$1" -scale "$2x$3!" "$copy"
+  echo "$copy"
+}
+
+# The shrunk pictures may round a mean the other way from the game's.
+E2E_PLAN_FUZZ=1%
 
 # The window rows of the message line, where the running game's messages
 # show over everything else for a while.
@@ -383,17 +395,24 @@ E2E_MESSAGE_ROWS="485 545"
 
 # shows_page PNG NAME: the main view shows the instruction page NAME
 # (instrux/NAME.ppm) where the game draws its pages.
-shows_page() { shows_picture "$1" 59 1 "$E2E_GAME/instrux/$2.ppm"; }
+shows_page() {
+  E2E_PICTURE_FUZZ=$E2E_PLAN_FUZZ shows_picture "$1" 59 1 "$(plan_picture "$E2E_GAME/instrux/$2.ppm" 540 540)"
+}
 
 # shows_help_page PNG NAME: the same during a game, where a message may cover
 # the message row of the page.
-shows_help_page() { shows_picture "$1" 59 1 "$E2E_GAME/instrux/$2.ppm" $E2E_MESSAGE_ROWS; }
+shows_help_page() {
+  E2E_PICTURE_FUZZ=$E2E_PLAN_FUZZ shows_picture "$1" 59 1 "$(plan_picture "$E2E_GAME/instrux/$2.ppm" 540 540)" \
+    $E2E_MESSAGE_ROWS
+}
 
 # hides_help_page PNG NAME: the instruction page NAME is not on show.
 hides_help_page() { ! shows_help_page "$@"; }
 
 # shows_game_over PNG: the game-over picture is where the game draws it.
-shows_game_over() { shows_picture "$1" 179 0 "$E2E_GAME/ppm/gameover.ppm"; }
+shows_game_over() {
+  E2E_PICTURE_FUZZ=$E2E_PLAN_FUZZ shows_picture "$1" 179 0 "$(plan_picture "$E2E_GAME/ppm/gameover.ppm" 420 300)"
+}
 
 # shows_world PNG SIGNATURE: the main view shows a textured world (many
 # colours) and is not the frame of SIGNATURE (the title page, say, which has

@@ -158,7 +158,7 @@ check "exactly six bitmap lines, all from the share folder" eval \
 title_shown() {
   local shot ref="$E2E_DIR/title_ref.png" page="$E2E_DIR/title_page.png"
   shot=$(screenshot title)
-  convert "$prefix/share/quox/instrux/title.ppm" -flip "$ref"
+  convert "$(plan_picture "$prefix/share/quox/instrux/title.ppm" 540 540)" -flip "$ref"
   convert "$shot" -crop "540x540+$((59 + E2E_ORIGIN))+$((1 + E2E_ORIGIN))" +repage "$page"
   [ "$(compare -metric AE -fuzz 3% "$page" "$ref" null: 2>&1)" -lt 2916 ]  # under 1 % of the page
 }

@@ -37,7 +37,7 @@ panel_shown() { greater "$(speed_frame "$1")" 0.15; }
 page_shown() {
   local seen="$E2E_DIR/page_seen.ppm" wanted="$E2E_DIR/page_wanted.ppm" x y w dx dy
   read -r x y w _ <<<"$(plan_region 59 1 540 540)"
-  [ -e "$wanted" ] || convert "$E2E_GAME/instrux/$2.ppm" -flip "$wanted"
+  [ -e "$wanted" ] || convert "$(plan_picture "$E2E_GAME/instrux/$2.ppm" 540 540)" -flip "$wanted"
   for dx in -1 0 1; do
     for dy in -1 0 1; do
       convert "$1" -crop "$(region $((x + dx)) $((y + dy)) "$w" "$w")" +repage -resize 540x540! "$seen"

@@ -2,6 +2,7 @@
 // them under the main view's projection, which way up they come out, and what
 // a picture that failed to load does (nothing but one line).
 #include "images/bitmap.h"
+#include "platform/viewport.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -11,6 +12,7 @@
 #include "gl_frame.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -267,6 +269,137 @@ TEST(Bitmap, LoadingAgainReplacesThePicture)
               "error loading image file <" + gone.path() + "> !\n");
     EXPECT_FALSE(bitmap.loaded);
     EXPECT_EQ(bitmap.pixels, nullptr);
+}
+
+// A picture made at four pixels per plan pixel, as the pages are: plan
+// pixel (x, y) (from the bottom) is a four by four block averaging to its
+// own colour (brighter in the middle, so only a shrunk copy made from every
+// pixel shows the plain colour), except that the right half of the picture is white with a black stripe
+// one plan pixel wide, finer than a plan pixel at its edges in the file.
+constexpr int kPlan = 20, kFine = 4;
+Rgb planColour(int x, int y) { return {(unsigned char)(40 + 9 * x), (unsigned char)(30 + 8 * y), 90}; }
+std::string finePicture(bool fine)
+{
+    const int k = fine ? kFine : 1, size = kPlan * k;
+    std::string content = "P6\n" + std::to_string(size) + " " + std::to_string(size) + "\n255\n";
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Rgb c = planColour(x / k, y / k);
+            const bool middle = (x % k == 1 || x % k == 2) && (y % k == 1 || y % k == 2);
+            if (fine)
+                c.r = (unsigned char)(c.r + (middle ? 24 : -8));
+            if (x >= size / 2)
+                c = (x >= 14 * k && x < 15 * k) ? BLACK : Rgb{255, 255, 255};
+            content += std::string{char(c.r), char(c.g), char(c.b)};
+        }
+    return content;
+}
+
+// The state a picture's quad touches, read back to compare.
+struct TextureState {
+    GLboolean texturing, blending;
+    GLint environment, bound;
+};
+TextureState textureState()
+{
+    TextureState s{};
+    s.texturing = glIsEnabled(GL_TEXTURE_2D);
+    s.blending = glIsEnabled(GL_BLEND);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &s.environment);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.bound);
+    return s;
+}
+
+// A grey main view to draw over, so pixels the picture must not touch show.
+const Rgb GREY{70, 70, 70};
+void greyWindow()
+{
+    clearWindow();
+    glClearColor(GREY.r / 255.0f, GREY.g / 255.0f, GREY.b / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+}
+
+// Made larger than its plan size, at scale 1 a picture looks as one made at
+// its plan size would: each plan pixel is its block's colour, the picture
+// covers exactly its plan size, the view around it keeps its pixels, and
+// the caller's texturing, environment and blending are as they were (a
+// quad drawn next in plain colour comes out in that colour, not white).
+TEST(Bitmap, FinePictureAtScaleOneCoversItsPlanSizeOnly)
+{
+    TempFile file("fine.ppm", finePicture(true));
+    Bitmap bitmap(file.c_str(), kPlan, kPlan);
+    ASSERT_TRUE(bitmap.loaded);
+    ASSERT_EQ(currentLayout().scale, 1.0f);
+    greyWindow();
+    pixelProjection();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    TextureState before = textureState();
+    glRasterPos2i(300, 200);
+    bitmap.drawPixels();
+    TextureState after = textureState();
+    EXPECT_EQ(after.texturing, before.texturing);
+    EXPECT_EQ(after.blending, before.blending);
+    EXPECT_EQ(after.environment, before.environment);
+    EXPECT_EQ(after.bound, before.bound);
+    glDisable(GL_BLEND);
+    glColor3ub(200, 30, 40);
+    glRecti(500, 400, 510, 410);
+    Frame frame;
+    frame.save("bitmap_fine_scale1");
+    for (int y = 0; y < kPlan; ++y)
+        for (int x = 0; x < kPlan / 2; ++x)
+            EXPECT_TRUE(near(frame.at(300 + x, 200 + y), planColour(x, y), 2)) << x << "," << y;
+    EXPECT_EQ(frame.at(314, 205), BLACK);
+    EXPECT_EQ(frame.at(312, 205), (Rgb{255, 255, 255}));
+    EXPECT_EQ(frame.count([](Rgb p) { return p != GREY; }), kPlan * kPlan + 100);
+    EXPECT_EQ(frame.at(505, 405), (Rgb{200, 30, 40}));
+}
+
+// How many pixels along a row go from white to black: grey steps in
+// between. Sharp text has one or two; a stretched picture's more.
+int greySteps(const Frame& frame, int x0, int x1, int y)
+{
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+        Rgb p = frame.at(x, y);
+        n += (p.r > 40 && p.r < 215) ? 1 : 0;
+    }
+    return n;
+}
+
+// Stretched 3.6 times, as at 4K full screen, the stripe of the fine picture
+// keeps edges about a pixel wide where the same picture made at its plan
+// size blurs them over several, and both cover the plan size times the
+// scale.
+TEST(Bitmap, FinePictureStaysSharpWhenStretched)
+{
+    TempFile fine("fine.ppm", finePicture(true));
+    TempFile coarse("coarse.ppm", finePicture(false));
+    setWindowSize(2880, 2160);
+    ASSERT_NEAR(currentLayout().scale, 3.6f, 1e-4);
+    int steps[2] = {0, 0};
+    for (int which = 0; which < 2; ++which) {
+        Bitmap bitmap(which == 0 ? fine.c_str() : coarse.c_str(), kPlan, kPlan);
+        ASSERT_TRUE(bitmap.loaded);
+        greyWindow();
+        pixelProjection();
+        TextureState before = textureState();
+        glRasterPos2i(100, 100);
+        bitmap.drawPixels();
+        TextureState after = textureState();
+        EXPECT_EQ(after.texturing, before.texturing);
+        EXPECT_EQ(after.environment, before.environment);
+        Frame frame;
+        frame.save(which == 0 ? "bitmap_fine_stretched" : "bitmap_coarse_stretched");
+        EXPECT_EQ(frame.count([](Rgb p) { return p != GREY; }), 72 * 72);
+        // The stripe lies across plan x 14..15: window x 150..154.
+        steps[which] = greySteps(frame, 100 + 36, 100 + 72, 130);
+    }
+    setWindowSize(WIDTH, HEIGHT);
+    EXPECT_LE(steps[0], 4);
+    EXPECT_GE(steps[1], steps[0] + 3);
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ TEST_F(WindowSizes, TheGameOverTableShowsAtEverySize)
     int marked = -1;
     for (int i = 0; i < 4; ++i)
         marked = scores.record({1000 * (i + 1), StarSystem(i % 2), 1700000000 + 86400 * i, i == 2});
-    gameOverPicture = new Bitmap(gameOverFile);
+    gameOverPicture = new Bitmap(gameOverFile, gameOverPlanWidth, gameOverPlanHeight);
     testing::internal::GetCapturedStdout();
     bestScores = &scores;
     newScorePlace = marked;

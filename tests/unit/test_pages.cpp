@@ -62,6 +62,13 @@ ChannelSums channelSums(const Picture& p, Box b)
 // were written the wrong way up.
 Box mirrored(const Picture& p, Box b) { return {b.x0, p.height - b.y1, b.x1, p.height - b.y0}; }
 
+// The pages and the game-over picture are made at this many pixels per
+// pixel of the plan they are laid out on; boxes and counts below are given
+// in plan pixels.
+constexpr int kFine = 4;
+Box fine(Box b) { return {b.x0 * kFine, b.y0 * kFine, b.x1 * kFine, b.y1 * kFine}; }
+constexpr int finePixels(int planPixels) { return planPixels * kFine * kFine; }
+
 // Lettering in the box: at least minimum bright pixels there, and at most
 // a fraction of that in the mirrored box.
 void expectBrightHereNotMirrored(const Picture& p, Box b, int minimum, int fraction)
@@ -72,8 +79,9 @@ void expectBrightHereNotMirrored(const Picture& p, Box b, int minimum, int fract
 }
 
 const std::vector<Expected> kPictures = {
-    {"instrux/title.ppm", 540, 540},   {"instrux/aliens.ppm", 540, 540},  {"instrux/radar.ppm", 540, 540},
-    {"instrux/fuel.ppm", 540, 540},    {"instrux/credits.ppm", 540, 540}, {"ppm/gameover.ppm", 420, 300},
+    {"instrux/title.ppm", 540 * kFine, 540 * kFine},   {"instrux/aliens.ppm", 540 * kFine, 540 * kFine},
+    {"instrux/radar.ppm", 540 * kFine, 540 * kFine},   {"instrux/fuel.ppm", 540 * kFine, 540 * kFine},
+    {"instrux/credits.ppm", 540 * kFine, 540 * kFine}, {"ppm/gameover.ppm", 420 * kFine, 300 * kFine},
     {"ppm/qmark.ppm", 24, 32},         {"ppm/HudMask1024.ppm", 256, 256}, {"ppm/Hud1024.ppm", 256, 256},
     {"ppm/RightBack1024.ppm", 256, 256}, {"ppm/instrux1.ppm", 256, 256},
 };
@@ -97,7 +105,7 @@ TEST(Pages, EveryPictureReadsAtItsSizeAndIsNotBlank)
 
 TEST(Pages, TitleBarIsAtTheTopAsTheGameShowsIt)
 {
-    const Box bar = {40, 22, 500, 52};
+    const Box bar = fine({40, 22, 500, 52});
     for (const std::string& file : kPagesWithTitleBar) {
         SCOPED_TRACE(file);
         Picture p = load(file);
@@ -105,7 +113,30 @@ TEST(Pages, TitleBarIsAtTheTopAsTheGameShowsIt)
         // The bar is a solid coloured band with white lettering; the
         // mirrored band is dark space with the thin footer line.
         EXPECT_GT(meanBrightness(p, bar), meanBrightness(p, mirrored(p, bar)) + 40);
-        EXPECT_GT(countBright(p, bar, 235), 300);
+        EXPECT_GT(countBright(p, bar, 235), finePixels(300));
+    }
+}
+
+// Made finer than the plan, not stretched to it: the title bar's lettering
+// goes from the bar's colour to white within a pixel or two, where a plan-
+// sized picture stretched to this size would climb over several. Counted as
+// steps between neighbours along rows that cover most of the way at once.
+TEST(Pages, LetteringIsSharpAtTheFineSize)
+{
+    const Box bar = fine({40, 22, 200, 52});
+    for (const std::string& file : kPagesWithTitleBar) {
+        SCOPED_TRACE(file);
+        Picture p = load(file);
+        ASSERT_TRUE(p.loaded());
+        int steep = 0, edges = 0;
+        for (int y = bar.y0; y < bar.y1; ++y)
+            for (int x = bar.x0; x + 1 < bar.x1; ++x) {
+                int step = std::abs(p.brightness(x + 1, y) - p.brightness(x, y));
+                edges += step > 20 ? 1 : 0;
+                steep += step > 90 ? 1 : 0;
+            }
+        ASSERT_GT(edges, 500);
+        EXPECT_GT(steep * 4, edges);
     }
 }
 
@@ -113,9 +144,9 @@ TEST(Pages, TitlePageShowsTheNameHighAndThePlanetLow)
 {
     Picture p = load("instrux/title.ppm");
     ASSERT_TRUE(p.loaded());
-    expectBrightHereNotMirrored(p, {60, 100, 480, 215}, 5000, 4);
+    expectBrightHereNotMirrored(p, fine({60, 100, 480, 215}), finePixels(5000), 4);
     // The planet along the bottom is blue, lit along its rim.
-    ChannelSums rim = channelSums(p, {0, 470, p.width, 471});
+    ChannelSums rim = channelSums(p, fine({0, 470, 540, 471}));
     EXPECT_GT(rim.blue, rim.red * 1.3);
 }
 
@@ -144,8 +175,8 @@ TEST(Pages, GameOverLettersAreBrightAcrossTheMiddle)
 {
     Picture p = load("ppm/gameover.ppm");
     ASSERT_TRUE(p.loaded());
-    const Box letters = {30, 100, 390, 160};
-    expectBrightHereNotMirrored(p, letters, 1500, 3);
+    const Box letters = fine({30, 100, 390, 160});
+    expectBrightHereNotMirrored(p, letters, finePixels(1500), 3);
     // Fiery, not cold: red outweighs blue in the lettering.
     ChannelSums lettering = channelSums(p, letters);
     EXPECT_GT(lettering.red, lettering.blue * 1.5);

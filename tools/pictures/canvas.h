@@ -9,12 +9,24 @@ struct Colour {
     float r = 0, g = 0, b = 0;   // 0..1
 };
 
+// width, height, at() and blend() count the canvas's own pixels. The drawing
+// toolkit (draw.h, text.h) takes coordinates, sizes and fonts in layout
+// units instead, `scale` pixels each: a page laid out on a 540-unit square
+// comes out sharp at four times that size, with the same layout.
 struct Canvas {
     int width = 0;
     int height = 0;
+    int scale = 1;               // pixels per layout unit
     std::vector<Colour> pixels;  // row 0 is the top row of the picture
 
     Canvas(int w, int h, Colour fill = {}) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+    // A canvas of w x h layout units at scale pixels each.
+    static Canvas scaledUp(int w, int h, int scale)
+    {
+        Canvas c(w * scale, h * scale);
+        c.scale = scale;
+        return c;
+    }
     Colour& at(int x, int y) { return pixels[size_t(y) * width + x]; }
     const Colour& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

@@ -6,17 +6,20 @@
 void fillShape(Canvas& c, float x0, float y0, float x1, float y1, const InsideTest& inside, const Shader& shade,
                float alpha)
 {
-    const int grid = 4;
-    int ix0 = std::max(0, int(std::floor(x0))), iy0 = std::max(0, int(std::floor(y0)));
-    int ix1 = std::min(c.width, int(std::ceil(x1))), iy1 = std::min(c.height, int(std::ceil(y1)));
+    // Four by four samples per layout unit at least: a scaled-up canvas
+    // needs fewer per pixel for the same smoothness.
+    const int grid = std::max(2, 4 / c.scale);
+    const float s = float(c.scale);
+    int ix0 = std::max(0, int(std::floor(x0 * s))), iy0 = std::max(0, int(std::floor(y0 * s)));
+    int ix1 = std::min(c.width, int(std::ceil(x1 * s))), iy1 = std::min(c.height, int(std::ceil(y1 * s)));
     for (int y = iy0; y < iy1; ++y)
         for (int x = ix0; x < ix1; ++x) {
             int hits = 0;
             for (int sy = 0; sy < grid; ++sy)
                 for (int sx = 0; sx < grid; ++sx)
-                    hits += inside(x + (sx + 0.5f) / grid, y + (sy + 0.5f) / grid) ? 1 : 0;
+                    hits += inside((x + (sx + 0.5f) / grid) / s, (y + (sy + 0.5f) / grid) / s) ? 1 : 0;
             if (hits > 0)
-                c.blend(x, y, shade(x + 0.5f, y + 0.5f), alpha * float(hits) / float(grid * grid));
+                c.blend(x, y, shade((x + 0.5f) / s, (y + 0.5f) / s), alpha * float(hits) / float(grid * grid));
         }
 }
 
@@ -165,7 +168,7 @@ void drawLine(Canvas& c, float x0, float y0, float x1, float y1, float width, Co
 
 // ---------------------------------------------------------------- light
 
-void addLight(Canvas& c, int x, int y, Colour colour, float amount)
+void addPixelLight(Canvas& c, int x, int y, Colour colour, float amount)
 {
     if (!c.inside(x, y) || amount <= 0)
         return;
@@ -175,17 +178,25 @@ void addLight(Canvas& c, int x, int y, Colour colour, float amount)
     p.b = std::min(1.0f, p.b + colour.b * amount);
 }
 
+void addLight(Canvas& c, int x, int y, Colour colour, float amount)
+{
+    for (int py = y * c.scale; py < (y + 1) * c.scale; ++py)
+        for (int px = x * c.scale; px < (x + 1) * c.scale; ++px)
+            addPixelLight(c, px, py, colour, amount);
+}
+
 void glow(Canvas& c, float cx, float cy, float radius, Colour colour, float strength)
 {
-    int x0 = int(cx - radius), x1 = int(cx + radius) + 1;
-    int y0 = int(cy - radius), y1 = int(cy + radius) + 1;
+    const float s = float(c.scale);
+    int x0 = int((cx - radius) * s), x1 = int((cx + radius) * s) + 1;
+    int y0 = int((cy - radius) * s), y1 = int((cy + radius) * s) + 1;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / radius;
+            float d = std::hypot((x + 0.5f) / s - cx, (y + 0.5f) / s - cy) / radius;
             if (d >= 1.0f)
                 continue;
             float fall = (1.0f - d) * (1.0f - d);
-            addLight(c, x, y, colour, strength * fall * fall);
+            addPixelLight(c, x, y, colour, strength * fall * fall);
         }
 }
 
@@ -207,60 +218,64 @@ void drawCentredOutlined(const Font& font, Canvas& c, int cx, int baseline, cons
     drawOutlined(font, c, cx - font.width(text) / 2, baseline, text, fill, outline, thickness);
 }
 
-TextMask makeTextMask(const Font& font, const std::string& text, int pad)
+TextMask makeTextMask(const Font& font, const std::string& text, int pad, int scale)
 {
     TextMask m;
     int w = font.width(text) + 2 * pad;
     int h = font.lineHeight() + 2 * pad;
-    m.mask = Canvas(w, h);
+    m.mask = Canvas::scaledUp(w, h, scale);
     m.originX = pad;
     m.baseline = pad + font.ascender();
     font.draw(m.mask, m.originX, m.baseline, text, {1, 1, 1});
     return m;
 }
 
-// One box-blur pass along rows (or along columns) of the mask's red channel.
+// One box-blur pass along rows (or along columns) of the mask's red channel,
+// from a running sum: radii grow with the mask's scale.
 static void boxBlurPass(Canvas& mask, int radius, bool alongRows)
 {
     int lines = alongRows ? mask.height : mask.width;
     int length = alongRows ? mask.width : mask.height;
     auto value = [&](int line, int i) -> float& { return alongRows ? mask.at(i, line).r : mask.at(line, i).r; };
-    std::vector<float> out(size_t(length), 0.0f);
+    std::vector<double> before(size_t(length) + 1, 0.0);
     for (int line = 0; line < lines; ++line) {
-        for (int i = 0; i < length; ++i) {
-            float sum = 0;
-            for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k)
-                sum += value(line, k);
-            out[size_t(i)] = sum / float(2 * radius + 1);
-        }
         for (int i = 0; i < length; ++i)
-            value(line, i) = out[size_t(i)];
+            before[size_t(i) + 1] = before[size_t(i)] + double(value(line, i));
+        for (int i = 0; i < length; ++i) {
+            int first = std::max(0, i - radius), last = std::min(length - 1, i + radius);
+            double sum = before[size_t(last) + 1] - before[size_t(first)];
+            value(line, i) = float(sum / double(2 * radius + 1));
+        }
     }
 }
 
 // Three rounds of box blur approximate a gaussian well enough for glows.
+// The radius is in layout units.
 void blurMask(Canvas& mask, int radius, int passes)
 {
     for (int pass = 0; pass < passes; ++pass) {
-        boxBlurPass(mask, radius, true);
-        boxBlurPass(mask, radius, false);
+        boxBlurPass(mask, radius * mask.scale, true);
+        boxBlurPass(mask, radius * mask.scale, false);
     }
 }
 
 void paintMask(Canvas& c, const TextMask& m, int x, int baseline, const Shader& shade, float alpha, bool additive)
 {
-    int left = x - m.originX, top = baseline - m.baseline;
+    // The mask is drawn at its own scale; only a mask made at the canvas's
+    // scale lines up with it.
+    const int s = m.mask.scale;
+    const float fs = float(s);
+    int left = (x - m.originX) * s, top = (baseline - m.baseline) * s;
     for (int y = 0; y < m.mask.height; ++y)
         for (int mx = 0; mx < m.mask.width; ++mx) {
             float a = m.mask.at(mx, y).r * alpha;
             if (a <= 0.002f)
                 continue;
             int px = left + mx, py = top + y;
-            Colour col = shade(float(px), float(py));
+            Colour col = shade(float(px) / fs, float(py) / fs);
             if (additive)
-                addLight(c, px, py, col, a);
+                addPixelLight(c, px, py, col, a);
             else
                 c.blend(px, py, col, a);
         }
 }
-

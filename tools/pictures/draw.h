@@ -1,7 +1,7 @@
 // The drawing toolkit of every picture, pages and textures alike:
 // anti-aliased shapes, light and glows, and text effects. Shapes are given
-// in canvas pixels (y down) and sample their coverage on a 4 x 4 grid per
-// pixel, so edges stay smooth.
+// in layout units (y down; a unit is canvas.scale pixels) and sample their
+// coverage on a grid of at least 4 x 4 per unit, so edges stay smooth.
 #pragma once
 
 #include <functional>
@@ -53,8 +53,10 @@ std::vector<Point> starPolygon(float cx, float cy, float outer, float inner, int
 // A line with round ends.
 void drawLine(Canvas& c, float x0, float y0, float x1, float y1, float width, Colour colour, float alpha = 1.0f);
 
-// Adds light (not a blend): used for glows, stars and flares.
+// Adds light (not a blend): used for glows, stars and flares. addLight
+// lights one layout unit (scale x scale pixels), addPixelLight one pixel.
 void addLight(Canvas& c, int x, int y, Colour colour, float amount);
+void addPixelLight(Canvas& c, int x, int y, Colour colour, float amount);
 // A soft radial glow that fades out by radius.
 void glow(Canvas& c, float cx, float cy, float radius, Colour colour, float strength);
 
@@ -65,13 +67,14 @@ void drawCentredOutlined(const Font& font, Canvas& c, int cx, int baseline, cons
                          Colour outline, int thickness);
 
 // A grey mask (in the red channel) of one line of text, with room around it
-// for blurring, for halos and soft shadows.
+// for blurring, for halos and soft shadows. Made at the scale of the canvas
+// it will be painted on.
 struct TextMask {
     Canvas mask{1, 1};
     int originX = 0;  // where the text's baseline starts inside the mask
     int baseline = 0;
 };
-TextMask makeTextMask(const Font& font, const std::string& text, int pad);
+TextMask makeTextMask(const Font& font, const std::string& text, int pad, int scale = 1);
 void blurMask(Canvas& mask, int radius, int passes);
 // Draws the mask onto the canvas with its text baseline starting at (x, baseline).
 void paintMask(Canvas& c, const TextMask& m, int x, int baseline, const Shader& shade, float alpha, bool additive);

@@ -503,8 +503,12 @@ void planetLimb(Canvas& c, float cx, float cy, float r, float scale)
 {
     const float lx = -0.55f, ly = -0.8f, lz = 0.25f;
     const float air = 40.0f * scale;
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
+    const float unit = 1.0f / float(c.scale);
+    for (int py = 0; py < c.height; ++py)
+        for (int px = 0; px < c.width; ++px) {
+            // The pixel's centre in layout units, less half a unit: the
+            // pixel's own corner at scale 1.
+            float x = (float(px) + 0.5f) * unit - 0.5f, y = (float(py) + 0.5f) * unit - 0.5f;
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
             float d = std::sqrt(dx * dx + dy * dy);
             if (d > r + air)
@@ -513,7 +517,7 @@ void planetLimb(Canvas& c, float cx, float cy, float r, float scale)
                 // Atmosphere glowing beyond the edge, strongest on the lit side.
                 float lit = std::max(0.0f, (dx * lx + dy * ly) / d);
                 float fall = 1.0f - (d - r) / air;
-                addLight(c, x, y, rgb(70, 150, 255), fall * fall * fall * (0.25f + 0.9f * lit));
+                addPixelLight(c, px, py, rgb(70, 150, 255), fall * fall * fall * (0.25f + 0.9f * lit));
                 continue;
             }
             float nx = dx / r, ny = dy / r, nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
@@ -528,6 +532,6 @@ void planetLimb(Canvas& c, float cx, float cy, float r, float scale)
             // Blue haze near the rim.
             float rim = std::pow(1.0f - nz, 3.0f);
             p = mix(p, rgb(90, 160, 255), rim * (0.3f + 0.7f * light));
-            c.at(x, y) = p;
+            c.at(px, py) = p;
         }
 }

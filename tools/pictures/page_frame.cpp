@@ -25,7 +25,7 @@ void spaceBackdrop(Canvas& c, uint32_t seed, Colour nebulaA, Colour nebulaB, flo
         }
     Random rng(seed);
     for (int i = 0; i < starCount; ++i) {
-        float x = rng.uniform() * c.width, y = rng.uniform() * c.height;
+        float x = rng.uniform() * float(c.width / c.scale), y = rng.uniform() * float(c.height / c.scale);
         float size = rng.uniform();
         float tint = rng.uniform();
         Colour col = tint < 0.2f ? rgb(255, 220, 180) : tint < 0.4f ? rgb(180, 200, 255) : rgb(240, 240, 255);
@@ -158,17 +158,17 @@ void chromeText(Canvas& c, const Font& font, int cx, int baseline, const std::st
     int x = cx - font.width(text) / 2;
     float capTop = baseline - font.ascender() * 0.72f;
     float capHeight = baseline - capTop;
-    TextMask halo = makeTextMask(font, text, px(30));
+    TextMask halo = makeTextMask(font, text, px(30), c.scale);
     blurMask(halo.mask, px(9), 3);
     Colour haloColour = style.halo;
     paintMask(c, halo, x, baseline, [haloColour](float, float) { return haloColour; }, style.haloStrength, true);
-    TextMask shadow = makeTextMask(font, text, px(8));
+    TextMask shadow = makeTextMask(font, text, px(8), c.scale);
     blurMask(shadow.mask, px(2), 2);
     paintMask(c, shadow, x + px(4), baseline + px(5), [](float, float) { return Colour{0, 0, 0}; }, 0.9f, false);
-    TextMask edge = makeTextMask(font, text, px(4));
+    TextMask edge = makeTextMask(font, text, px(4), c.scale);
     blurMask(edge.mask, px(1), 1);
     paintMask(c, edge, x, baseline, [](float, float) { return rgb(10, 12, 30); }, 1.6f, false);
-    TextMask body = makeTextMask(font, text, px(2));
+    TextMask body = makeTextMask(font, text, px(2), c.scale);
     auto metal = [=](float, float y) {
         float t = (y - capTop) / capHeight;
         if (t < 0.52f)

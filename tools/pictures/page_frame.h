@@ -10,6 +10,10 @@
 #include "text.h"
 
 const int pageSize = 540;
+// Pixels per layout unit of the pages and the game-over picture: at 4K full
+// screen the layout is 3.6 times the 600-pixel plan, so four keeps them
+// sharp there (the game draws them mipmapped at the layout's size).
+const int pageResolution = 4;
 
 struct PageFonts {
     explicit PageFonts(const std::string& dir)

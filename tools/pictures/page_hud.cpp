@@ -12,7 +12,7 @@ namespace {
 bool makeGameOver(const std::string& path, const std::string& fontDir)
 {
     const int w = 420, h = 300;
-    Canvas c(w, h);
+    Canvas c = Canvas::scaledUp(w, h, pageResolution);
     spaceBackdrop(c, 61u, rgb(200, 40, 30), rgb(220, 120, 30), 0.45f, 140);
     // The wreck blowing apart behind the letters.
     glow(c, 210, 128, 170, rgb(255, 90, 20), 0.35f);

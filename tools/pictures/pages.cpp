@@ -27,7 +27,7 @@ std::string footerText(int page)
 
 bool makeTitlePage(const PageFonts& fonts, const std::string& fontDir, const std::string& path)
 {
-    Canvas c(pageSize, pageSize);
+    Canvas c = Canvas::scaledUp(pageSize, pageSize, pageResolution);
     spaceBackdrop(c, 11u, rgb(50, 90, 210), rgb(160, 50, 170), 0.5f, 380);
     planetLimb(c, 270, 1150, 700);
     // The sun just rising over the edge.
@@ -89,7 +89,7 @@ struct AlienRow {
 
 bool makeAliensPage(const PageFonts& fonts, const std::string& path)
 {
-    Canvas c(pageSize, pageSize);
+    Canvas c = Canvas::scaledUp(pageSize, pageSize, pageResolution);
     Colour accent = rgb(170, 60, 220);
     pageBackdrop(c, 21u, rgb(150, 40, 180), rgb(40, 120, 160));
     titleBar(c, fonts, "ALIENS", accent);
@@ -163,7 +163,7 @@ bool controlColumn(Canvas& c, const PageFonts& fonts, int x, int baseline, int k
 
 bool makeRadarPage(const PageFonts& fonts, const std::string& path)
 {
-    Canvas c(pageSize, pageSize);
+    Canvas c = Canvas::scaledUp(pageSize, pageSize, pageResolution);
     Colour accent = rgb(30, 170, 80);
     pageBackdrop(c, 31u, rgb(30, 150, 90), rgb(40, 70, 170));
     titleBar(c, fonts, "RADAR AND CONTROLS", accent);
@@ -239,7 +239,7 @@ void drawStatusPanel(Canvas& c, const PageFonts& fonts, float x, float y)
 
 bool makeFuelPage(const PageFonts& fonts, const std::string& path)
 {
-    Canvas c(pageSize, pageSize);
+    Canvas c = Canvas::scaledUp(pageSize, pageSize, pageResolution);
     Colour accent = rgb(220, 140, 30);
     pageBackdrop(c, 41u, rgb(200, 110, 40), rgb(60, 160, 90));
     titleBar(c, fonts, "FUEL, WEAPONS AND HULL", accent);
@@ -341,7 +341,7 @@ void ringedPlanet(Canvas& c, float px, float py, float pr)
 
 bool makeCreditsPage(const PageFonts& fonts, const std::string& fontDir, const std::string& path)
 {
-    Canvas c(pageSize, pageSize);
+    Canvas c = Canvas::scaledUp(pageSize, pageSize, pageResolution);
     Colour accent = rgb(60, 110, 230);
     pageBackdrop(c, 51u, rgb(60, 80, 220), rgb(200, 60, 120));
     titleBar(c, fonts, "GAMEPAD AND CREDITS", accent);

@@ -1,13 +1,17 @@
 // Text rendering onto a Canvas with FreeType (anti-aliased, alpha-blended).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "canvas.h"
 
 // A font face at one pixel size. Fonts are DejaVu files under the font
-// directory given to the generator, e.g. "DejaVuSans-Bold.ttf".
+// directory given to the generator, e.g. "DejaVuSans-Bold.ttf". Sizes and
+// positions are in layout units: on a scaled-up canvas the glyphs are drawn
+// from the face at scale times the size, at the pen positions of the
+// face at the layout's size, so the layout stays as it is at scale 1.
 class Font {
 public:
     Font(const std::string& fontDir, const std::string& fileName, int pixelSize);
@@ -27,8 +31,14 @@ public:
     void drawCentred(Canvas& canvas, int cx, int baseline, const std::string& text, Colour colour) const;
 
 private:
+    // The face at scale times the size, opened at the first draw at that scale.
+    void* faceAt(int scale) const;
+
     void* library = nullptr;  // FT_Library
     void* face = nullptr;     // FT_Face
+    std::string path;
+    int layoutSize = 0;
+    mutable std::map<int, void*> scaledFaces;  // FT_Face for each scale above 1
 };
 
 // The font at the largest size up to maxPixels at which the text fits in
