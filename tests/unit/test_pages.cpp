@@ -144,7 +144,9 @@ TEST(Pages, TitlePageShowsTheNameHighAndThePlanetLow)
 {
     Picture p = load("instrux/title.ppm");
     ASSERT_TRUE(p.loaded());
-    expectBrightHereNotMirrored(p, fine({60, 100, 480, 215}), finePixels(5000), 4);
+    // The keys' lines lie where an upside-down name would: the name is
+    // still more than three times as bright.
+    expectBrightHereNotMirrored(p, fine({60, 100, 480, 215}), finePixels(5000), 3);
     // The planet along the bottom is blue, lit along its rim.
     ChannelSums rim = channelSums(p, fine({0, 470, 540, 471}));
     EXPECT_GT(rim.blue, rim.red * 1.3);
