@@ -10,6 +10,7 @@
 #include "platform/data_paths.h"
 #include "shell/sound.h"
 #include "world/world_events.h"
+#include "support/wave_recording.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -31,30 +32,9 @@ namespace {
 
 std::string recordingPath;   // where the wave writer records; set by main()
 
-struct Recording {
-    int rate = 0;
-    std::vector<float> left, right;
-};
-
 Recording readRecording()
 {
-    Recording r;
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(recordingPath.c_str(), SFM_READ, &info);
-    if (!file || info.channels != 2) {
-        if (file)
-            sf_close(file);
-        return r;
-    }
-    r.rate = info.samplerate;
-    std::vector<float> frames(std::size_t(info.frames) * 2);
-    sf_count_t n = sf_readf_float(file, frames.data(), info.frames);
-    sf_close(file);
-    for (sf_count_t i = 0; i < n; ++i) {
-        r.left.push_back(frames[std::size_t(2 * i)]);
-        r.right.push_back(frames[std::size_t(2 * i + 1)]);
-    }
-    return r;
+    return ::readRecording(recordingPath);
 }
 
 double rms(const std::vector<float>& x)
@@ -626,18 +606,8 @@ int main(int argc, char** argv)
     // The tests run in the build folder, beside the sounds the build made,
     // though their program lives below it.
     useLocalFolder(std::filesystem::current_path().string());
-    const char* drivers = std::getenv("ALSOFT_DRIVERS");
     std::filesystem::path folder;
-    if (drivers && std::string(drivers) == "wave") {
-        char pattern[] = "/tmp/quox-wave-XXXXXX";
-        if (!mkdtemp(pattern))
-            return 2;
-        folder = pattern;
-        recordingPath = (folder / "mix.wav").string();
-        const std::string conf = (folder / "alsoft.conf").string();
-        std::ofstream(conf) << "[wave]\nfile = " << recordingPath << "\n";
-        setenv("ALSOFT_CONF", conf.c_str(), 1);
-    }
+    recordingPath = recordInto(folder);
     const int result = RUN_ALL_TESTS();
     if (!folder.empty())
         std::filesystem::remove_all(folder);
