@@ -684,7 +684,8 @@ TEST_F(ScoreFileInAFolder, AnyClockGivesATableTheNextStartReads)
         EXPECT_EQ(utcStamp(c.when), c.stamp);
         EXPECT_EQ(file(path).record(game(7, c.when)), 0);
         EXPECT_EQ(file(path).record(game(8, MAY_1)), 0);
-        const ScoreTable& table = file(path).load();
+        auto scores = file(path);
+        const ScoreTable& table = scores.load();
         ASSERT_EQ(table.entries().size(), 2u);
         EXPECT_EQ(table.entries()[1].when, c.kept);
         EXPECT_NE(readAll(path).find("7 Earth " + std::string(c.stamp) + "\n"), std::string::npos);
