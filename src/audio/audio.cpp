@@ -77,6 +77,8 @@ float distanceBetween(const float* a, const float* b)
 
 Audio::~Audio()
 {
+    // At exit the others may be gone already: nothing is called on them.
+    beforeClose = nullptr;
     close();
 }
 
@@ -195,6 +197,8 @@ int Audio::effectsLoaded() const
 
 void Audio::close()
 {
+    if (beforeClose)
+        beforeClose();
     if (context) {
         for (Voice* group : {voices, loops}) {
             const int count = group == voices ? VOICES : LOOP_COUNT;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "audio/effects.h"
@@ -45,6 +46,10 @@ public:
     // no device; the game then plays on silent.
     bool open(const std::string& folder);
     void close();
+    // Called first whenever the device closes, a lost one included, while
+    // its context still stands: what else feeds it (the music's thread)
+    // lets go of it there.
+    void onClose(std::function<void()> before) { beforeClose = std::move(before); }
     bool isOpen() const { return context != nullptr; }
     int effectsLoaded() const;
 
@@ -90,6 +95,7 @@ public:
     bool loopPlaying(Loop loop) const;
 
 private:
+    std::function<void()> beforeClose;
     struct Voice {
         unsigned int source = 0;
         Effect effect = Effect::COUNT;

@@ -87,6 +87,7 @@ SoundEvents events;
 void openSound(bool muted)
 {
     audio.setMuted(muted);
+    audio.onClose(closeMusic);
     audio.open(soundPath("sounds"));
 }
 
@@ -126,8 +127,8 @@ void updateSound()
 bool toggleSound()
 {
     audio.setMuted(!audio.isMuted());
-    if (!audio.isMuted() && !audio.isOpen())
-        audio.open(soundPath("sounds"));
+    if (!audio.isMuted() && !audio.isOpen() && audio.open(soundPath("sounds")))
+        openMusic(musicVolume());
     return !audio.isMuted();
 }
 
