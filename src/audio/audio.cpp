@@ -259,14 +259,13 @@ float Audio::heardLevel(const Voice& v) const
     return level;
 }
 
-// A voice of this effect started within the last tick, when the new sound
-// should join it rather than take a voice of its own; -1 when none.
+// A voice of this effect started at this moment, when the new sound should
+// join it rather than take a voice of its own; -1 when none.
 int Audio::mergeVoice(Effect e) const
 {
-    const std::uint32_t now = clockMs();
     for (int i = 0; i < VOICES; ++i) {
         const Voice& v = voices[i];
-        if (v.effect != e || std::uint32_t(now - v.startedMs) >= std::uint32_t(MERGE_MS))
+        if (v.effect != e || v.startedMoment != moment)
             continue;
         ALint state = AL_STOPPED;
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
@@ -384,7 +383,7 @@ int Audio::start(Effect e, const float* where, bool here, float pitch, float gai
         if (level > heardLevel(v)) {
             wanted.source = v.source;
             wanted.order = v.order;
-            wanted.startedMs = v.startedMs;
+            wanted.startedMoment = v.startedMoment;
             v = wanted;
             alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);
             alSourcefv(v.source, AL_POSITION, v.position);
@@ -401,7 +400,7 @@ int Audio::start(Effect e, const float* where, bool here, float pitch, float gai
     alSourceStop(v.source);
     wanted.source = v.source;
     wanted.order = ++starts;
-    wanted.startedMs = clockMs();
+    wanted.startedMoment = moment;
     v = wanted;
     alSourcei(v.source, AL_BUFFER, ALint(buffers[index]));
     alSourcei(v.source, AL_SOURCE_RELATIVE, here ? AL_TRUE : AL_FALSE);

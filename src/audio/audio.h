@@ -30,9 +30,8 @@ public:
     // units; beyond it the level falls with the distance.
     static constexpr float NEAR = 20.0f;
     // At most this many voices play one effect; the same effect started
-    // again within MERGE_MS (one tick of the game) plays once.
+    // again in one moment of the game (see beginMoment) plays once.
     static constexpr int VOICES_PER_EFFECT = 4;
-    static constexpr int MERGE_MS = 10;
 
     enum Loop { ENGINE_LOOP, TRACTOR_LOOP, LOOP_COUNT };
 
@@ -46,6 +45,10 @@ public:
     // no device; the game then plays on silent.
     bool open(const std::string& folder);
     void close();
+    // What starts from here to the next call happens at one moment of the
+    // game (a tick, a frame's effects, a click): one effect started several
+    // times in it plays once.
+    void beginMoment() { ++moment; }
     // Called first whenever the device closes, a lost one included, while
     // its context still stands: what else feeds it (the music's thread)
     // lets go of it there.
@@ -59,7 +62,7 @@ public:
     // A full pool (or an effect at its cap) gives the new sound the voice
     // that is quietest where the listener is now, unless the new sound would
     // be quieter still: then it is dropped. The same effect started twice in
-    // one tick takes one voice, at the louder of the two.
+    // one moment takes one voice, at the louder of the two.
     int play(Effect e, const Vector& where, float pitch = 1.0f, float gain = 1.0f, float near = NEAR);
     int playHere(Effect e, float pitch = 1.0f, float gain = 1.0f);
 
@@ -96,6 +99,7 @@ public:
 
 private:
     std::function<void()> beforeClose;
+    std::uint32_t moment = 1;   // voices not yet started are at moment 0
     struct Voice {
         unsigned int source = 0;
         Effect effect = Effect::COUNT;
@@ -105,7 +109,7 @@ private:
         float near = NEAR;
         std::uint32_t order = 0;     // when started, in starts
         bool heldByPause = false;
-        std::uint32_t startedMs = 0;  // on the audio's own clock
+        std::uint32_t startedMoment = 0;
         std::uint32_t fadeEndsMs = 0; // a loop winding down: when it stops
         bool fading = false;
     };

@@ -7,6 +7,7 @@
 #include "shell/globals.h"
 #include "shell/input.h"
 #include "shell/replays.h"
+#include "shell/sound.h"
 #include "input/mouse_state.h"
 #include "shell/options.h"
 #include "shell/options_view.h"
@@ -212,6 +213,7 @@ void advanceFrame()
 {
     if (!gameRunning || !world)
         return;
+    beginSoundMoment();
     world->advanceFrame();
     pullWithTheTractorBeam();
 }

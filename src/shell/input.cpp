@@ -422,6 +422,7 @@ void queueCommand(const Command& given)
 
 void runTick(const TickCommands& input)
 {
+    beginSoundMoment();
     if (!replaying())
         std::printf("tick\n");
 

@@ -136,7 +136,14 @@ void playShellSound(Effect e)
 {
     if (attractShowing())
         return;
+    // Each is a moment of its own: two clicks in a row are heard twice.
+    audio.beginMoment();
     audio.playHere(e);
+}
+
+void beginSoundMoment()
+{
+    audio.beginMoment();
 }
 
 void stopGameSounds()

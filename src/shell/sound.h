@@ -29,6 +29,10 @@ bool toggleSound();
 // The shell's own sounds (a weapon selected, a target acquired), at the ship.
 void playShellSound(Effect e);
 
+// A tick, or a shown frame's effects, begins: the World's sounds from here
+// on belong to it.
+void beginSoundMoment();
+
 // A new game starts in quiet: the old game's sounds and loops stop.
 void stopGameSounds();
 

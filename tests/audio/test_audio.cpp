@@ -240,18 +240,13 @@ TEST_F(AudioTest, PausedVoicesHoldAndGoOnWhenResumed)
 // one's voice, the quietest where the listener is, and plays.
 const Effect LONG_SOUNDS[] = {Effect::ROAR, Effect::BLAST, Effect::WRECK, Effect::BURST};
 
-void nextTick()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(Audio::MERGE_MS + 5));
-}
-
 TEST_F(AudioTest, AFullPoolGivesTheQuietestVoiceToTheNewSound)
 {
     constexpr int FAR_VOICE = 5;
     for (int i = 0; i < Audio::VOICES; ++i) {
         const float distance = i == FAR_VOICE ? 1500.0f : 30.0f;
         ASSERT_EQ(audio.play(LONG_SOUNDS[i % 4], Vector(0.0f, distance, 0.0f)), i);
-        nextTick();
+        audio.beginMoment();
     }
     ASSERT_EQ(audio.voicesPlaying(), Audio::VOICES);
     EXPECT_EQ(audio.playHere(Effect::BOLT), FAR_VOICE);
@@ -269,7 +264,7 @@ TEST_F(AudioTest, ASoundQuieterThanEveryVoiceIsDropped)
 {
     for (int i = 0; i < Audio::VOICES; ++i) {
         ASSERT_EQ(audio.play(LONG_SOUNDS[i % 4], Vector(0.0f, 25.0f, 0.0f)), i);
-        nextTick();
+        audio.beginMoment();
     }
     EXPECT_EQ(audio.play(Effect::STRIKE, Vector(0.0f, 1500.0f, 0.0f)), -1);
     EXPECT_EQ(audio.play(Effect::HATCH, Vector(0.0f, 400.0f, 0.0f), 1.0f, 0.5f), -1);
@@ -293,7 +288,7 @@ TEST_F(AudioTest, OneEffectInOneTickPlaysOnceAndNeverPastItsCap)
     audio.stopAll();
     for (int i = 0; i < Audio::VOICES_PER_EFFECT + 3; ++i) {
         EXPECT_GE(audio.play(Effect::ROAR, Vector(0.0f, 10.0f, 0.0f)), 0);
-        nextTick();
+        audio.beginMoment();
     }
     EXPECT_EQ(audio.voicesPlaying(), Audio::VOICES_PER_EFFECT);
     // Another effect still has voices of its own.
@@ -375,7 +370,7 @@ TEST_F(AudioTest, AStolenVoiceFadesOutInsteadOfStoppingDead)
         ASSERT_EQ(audio.play(left ? Effect::ENGINE : LONG_SOUNDS[i % 4], Vector(left ? -100.0f : 30.0f, 0.0f, 0.0f),
                              1.0f, left ? 0.15f : 0.1f),
                   i);
-        nextTick();
+        audio.beginMoment();
     }
     until(start, 800);
     ASSERT_EQ(audio.voiceEffect(LEFT_VOICE), Effect::ENGINE);
