@@ -24,12 +24,20 @@ constexpr int MAX_EFFECT_SECONDS = 30;
 // gives up. The game says what happened in its own one line instead, so the
 // probe's standard error goes to /dev/null while the device opens: nothing
 // else runs then. Whoever sets ALSOFT_LOGLEVEL wants OpenAL's own words and
-// gets them.
+// gets them; otherwise OpenAL is asked for none at all, since its threads
+// would print theirs at any moment (a device failing a write during play),
+// where the game says "no sound: the audio device was lost".
+bool openALWordsWanted()
+{
+    static const bool wanted = std::getenv("ALSOFT_LOGLEVEL") != nullptr;
+    return wanted;
+}
+
 class QuietStandardError {
 public:
     QuietStandardError()
     {
-        if (std::getenv("ALSOFT_LOGLEVEL"))
+        if (openALWordsWanted())
             return;
         std::fflush(stderr);
         saved = dup(STDERR_FILENO);
@@ -85,6 +93,8 @@ Audio::~Audio()
 bool Audio::open(const std::string& folder)
 {
     close();
+    if (!openALWordsWanted())
+        setenv("ALSOFT_LOGLEVEL", "0", 1);
     {
         QuietStandardError quiet;
         device = alcOpenDevice(nullptr);
