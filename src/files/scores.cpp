@@ -1,5 +1,7 @@
 #include "files/scores.h"
 
+#include "files/small_file.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -132,17 +134,9 @@ ScoreParse parseScores(const std::string& text)
     for (std::size_t start = 0; start < text.size();) {
         ++number;
         const std::string where = "line " + std::to_string(number) + ": ";
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.size() > MAX_LINE)
-            return refuse(where + "too long");
-        for (char c : line)
-            if (c < ' ' || c > '~')
-                return refuse(where + "not text");
-        // Our own tables always end in a line end: one without was cut.
-        if (end == std::string::npos)
-            return refuse(where + "cut short");
-        start = end + 1;
+        std::string line;
+        if (const char* problem = nextSmallFileLine(text, start, MAX_LINE, line))
+            return refuse(where + problem);
         if (line.empty() || line[0] == '#')
             continue;
         if (!headerSeen) {

@@ -1,5 +1,7 @@
 #include "files/settings.h"
 
+#include "files/small_file.h"
+
 #include <cstdlib>
 
 namespace {
@@ -151,17 +153,9 @@ SettingsParse parseSettings(const std::string& text, const Settings& defaults)
     for (std::size_t start = 0; start < text.size();) {
         ++number;
         const std::string where = "line " + std::to_string(number) + ": ";
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.size() > Settings::MAX_LINE)
-            return refuse(where + "too long");
-        for (char c : line)
-            if (c < ' ' || c > '~')
-                return refuse(where + "not text");
-        // The game's own files always end in a line end: one without was cut.
-        if (end == std::string::npos)
-            return refuse(where + "cut short");
-        start = end + 1;
+        std::string line;
+        if (const char* problem = nextSmallFileLine(text, start, Settings::MAX_LINE, line))
+            return refuse(where + problem);
         if (trimmed(line).empty() || line[0] == '#')
             continue;
         if (!headerSeen) {

@@ -102,3 +102,18 @@ int setAsideFile(const std::string& path, std::string& aside)
     }
     return error;
 }
+
+const char* nextSmallFileLine(const std::string& text, std::size_t& start, std::size_t maxLine, std::string& line)
+{
+    const std::size_t end = text.find('\n', start);
+    line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (line.size() > maxLine)
+        return "too long";
+    for (char c : line)
+        if (c < ' ' || c > '~')
+            return "not text";
+    if (end == std::string::npos)
+        return "cut short";
+    start = end + 1;
+    return nullptr;
+}

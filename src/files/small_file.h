@@ -18,6 +18,12 @@ enum class SmallFileRead {
 // when it is not TEXT or NONE.
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem);
 
+// The line of `text` from `start`, as the game writes its files: at most
+// `maxLine` characters of printable ASCII, then a line end (a file cut short
+// lacks the last one). Sets `line` and moves `start` past it and returns
+// null, or returns what is wrong: "too long", "not text" or "cut short".
+const char* nextSmallFileLine(const std::string& text, std::size_t& start, std::size_t maxLine, std::string& line);
+
 // Renames without ever replacing what is at `to`; 0 or the error.
 int renameNoReplace(const std::string& from, const std::string& to);
 
