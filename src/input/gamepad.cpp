@@ -150,6 +150,12 @@ bool Gamepads::open()
     // whichever window has the focus (it knows nothing of freeglut's).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL's start looks for the session's message bus, which the pads do
+    // not need. Where the session names none (a bare X session, a test's
+    // own server), libdbus would fork and run dbus-launch to start one, from
+    // a process whose sound and music threads are already running, and
+    // leave a bus daemon behind the game. A named bus is used as before.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     opened = true;

@@ -34,6 +34,12 @@ unset ALSOFT_CONF
 # are kept in /tmp/quox-e2e-failed-<test>-<checkout> (or -kept-), the name of
 # the checkout keeping apart the runs of several on one machine.
 cleanup() {
+  # A failed test whose game still runs shows where the game's main thread
+  # stands: a game stuck outside its loop explains a key that came to nothing.
+  if [ "$E2E_FAILED" -ne 0 ] && game_running && command -v gdb >/dev/null; then
+    echo "--- where the game's main thread is ---"
+    timeout 60 gdb -p "$E2E_PID" -batch -ex 'bt 30' 2>/dev/null | grep '^#' | head -n 30
+  fi
   if game_running; then
     kill "$E2E_PID" 2>/dev/null
     wait "$E2E_PID" 2>/dev/null

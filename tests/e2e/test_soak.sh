@@ -103,7 +103,13 @@ read_delay() {
   local mark line
   mark=$(line_mark)
   key minus
-  line=$(delay_line "$mark" '[0-9]+') || return 1
+  delay_line "$mark" '[0-9]+' >/dev/null || return 1
+  # Keys sent before this one (the minuses that went with a game's start,
+  # say) may print their lines after the mark: once two more ticks have
+  # passed every key sent so far has been taken in, and the last line holds
+  # the delay.
+  taken_in
+  line=$(lines_after "$mark" | grep -E '^Game Delay = [0-9]+$' | tail -n 1)
   DELAY=${line#Game Delay = }
 }
 

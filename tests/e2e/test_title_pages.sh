@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # The title pages: the six pictures load, the title page shows, keys turn the
 # pages round to the first again, and Escape ends the game with code 0.
+# Starting launches no message bus where the session names none.
 source "$(dirname "$0")/lib.sh" "$1"
+
+# A session that names no message bus: looking for pads must not start one
+# (libdbus would run dbus-launch, found on the PATH, to launch a bus).
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -p "$E2E_DIR/bin"
+printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$E2E_DIR/bus-launched" >"$E2E_DIR/bin/dbus-launch"
+chmod +x "$E2E_DIR/bin/dbus-launch"
+export PATH="$E2E_DIR/bin:$PATH"
 start_game
 
 check "six pictures loaded" wait_for_line 'bitmap ppm/gameover\.ppm \([0-9]+,[0-9]+\) loaded successfully'
@@ -11,6 +20,7 @@ done
 check "exactly six bitmap lines" [ "$(count_lines '^bitmap .* loaded successfully$')" -eq 6 ]
 
 check "the title page shows" wait_for_frame page0 "$E2E_LIMIT" shows_page title
+check "no message bus was launched" [ ! -e "$E2E_DIR/bus-launched" ]
 check "the title page is not black" greater "$(region_mean "$E2E_SHOT" 60 60 540 540)" 0.05
 sig0=$(region_signature "$E2E_SHOT" 0 0 600 600)
 
