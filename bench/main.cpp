@@ -47,12 +47,17 @@ namespace {
 // the default 25 ms tick, the first game and the scans in seconds. A frame
 // should fit half a 60 Hz frame with room to spare on a software renderer:
 // the start poses cost little more than the empty frame, a planet filling
-// the view (every pixel textured and lit) up to six times it, and the worst
-// moment of a fight, a crowd bursting into debris, up to sixteen times it
-// (about 8 ms where an empty frame takes half a millisecond).
-constexpr double START_FRAME_BUDGET = 2.5;
-constexpr double PLANET_FRAME_BUDGET = 6.0;
-constexpr double CROWDED_FRAME_BUDGET = 16.0;
+// the view (every pixel textured and lit) several times it, and the worst
+// moment of a fight, a crowd bursting into debris, more again. The ratios
+// depend on the machine as well as on the game: the empty frame (clear and
+// swap) is a copy of the window, and drawing is not as quick as copying on
+// every processor. Where the empty frame takes 0.25 ms instead of half a
+// millisecond the same frames measure about 2.5, 7.5 and 14 times it; the
+// budgets hold on both kinds with room for the odd slow try, and still
+// catch a frame that draws its main view twice.
+constexpr double START_FRAME_BUDGET = 3.0;
+constexpr double PLANET_FRAME_BUDGET = 9.0;
+constexpr double CROWDED_FRAME_BUDGET = 20.0;
 constexpr double TICK_MS = 25.0;
 constexpr double STEP_BUDGET = 0.02;
 constexpr double FIRST_GAME_BUDGET_MS = 300.0;
