@@ -2,11 +2,13 @@
 // them, so each input goes through a file of its own in QUOX_FUZZ_DIR (or
 // /tmp); and a broken promise of a reader stops the run like a crash does.
 #pragma once
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace fuzz {
@@ -15,6 +17,28 @@ inline std::string scratchPath(const char* name)
 {
     const char* dir = std::getenv("QUOX_FUZZ_DIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-" + std::to_string(getpid());
+}
+
+[[noreturn]] inline void broken(const char* promise);
+
+// A folder of the run's own, for the readers that write beside their input
+// (set-aside copies, temporary files); removed when the run ends. One a run.
+inline std::string scratchFolder(const char* name)
+{
+    static std::string made;
+    made = scratchPath(name);
+    if (mkdir(made.c_str(), 0700) != 0)
+        broken("a scratch folder of its own");
+    std::atexit([] { std::filesystem::remove_all(made); });
+    return made;
+}
+
+// Empties a scratch folder for the next input.
+inline void emptyFolder(const std::string& folder)
+{
+    std::filesystem::remove_all(folder);
+    if (mkdir(folder.c_str(), 0700) != 0)
+        broken("a scratch folder of its own");
 }
 
 inline void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)

@@ -7,9 +7,6 @@
 
 #include "fuzz_input.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -20,11 +17,8 @@ std::string inputPath;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::quietStdout();
-    folder = fuzz::scratchPath("quox-fuzz-replay");
+    folder = fuzz::scratchFolder("quox-fuzz-replay");
     inputPath = folder + "/game.replay";
-    if (mkdir(folder.c_str(), 0700) != 0)
-        fuzz::broken("a scratch folder of its own");
-    std::atexit([] { std::filesystem::remove_all(folder); });
     return 0;
 }
 

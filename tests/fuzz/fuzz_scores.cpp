@@ -8,8 +8,6 @@
 
 #include "fuzz_input.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,11 +20,8 @@ std::string inputPath;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::quietStdout();
-    folder = fuzz::scratchPath("quox-fuzz-scores");
+    folder = fuzz::scratchFolder("quox-fuzz-scores");
     inputPath = folder + "/scores";
-    if (mkdir(folder.c_str(), 0700) != 0)
-        fuzz::broken("a scratch folder of its own");
-    std::atexit([] { std::filesystem::remove_all(folder); });
     return 0;
 }
 
@@ -53,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::broken("a refused file gives an empty table and a reason");
         if (std::filesystem::exists(inputPath))
             fuzz::broken("a refused file is set aside");
-        std::filesystem::remove_all(folder);
-        if (mkdir(folder.c_str(), 0700) != 0)
-            fuzz::broken("a scratch folder of its own");
+        fuzz::emptyFolder(folder);
         return 0;
     }
     const std::vector<ScoreEntry>& games = table.entries();

@@ -8,8 +8,6 @@
 
 #include "fuzz_input.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -26,11 +24,8 @@ bool within(int value, const SettingRange& range)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::quietStdout();
-    folder = fuzz::scratchPath("quox-fuzz-settings");
+    folder = fuzz::scratchFolder("quox-fuzz-settings");
     inputPath = folder + "/settings";
-    if (mkdir(folder.c_str(), 0700) != 0)
-        fuzz::broken("a scratch folder of its own");
-    std::atexit([] { std::filesystem::remove_all(folder); });
     return 0;
 }
 
@@ -50,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::broken("a refused file gives the defaults and a reason");
         if (std::filesystem::exists(inputPath))
             fuzz::broken("a refused file is set aside");
-        std::filesystem::remove_all(folder);
-        if (mkdir(folder.c_str(), 0700) != 0)
-            fuzz::broken("a scratch folder of its own");
+        fuzz::emptyFolder(folder);
         return 0;
     }
     if (settings != parse.settings)

@@ -9,7 +9,6 @@
 //                chooses). All three are one piece and run in step.
 // game_over.ogg  the sting at the end of a game, stereo, once
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../output.h"
 #include "score.h"
 
 namespace {
@@ -78,8 +78,6 @@ bool setSerial(const std::string& path)
     return bool(out.flush());
 }
 
-// Written under a temporary name in the same folder and renamed, so a build
-// stopped half-way never leaves a truncated piece behind.
 bool writeOgg(const std::string& path, const music::Piece& piece, double quality)
 {
     SF_INFO info = {};
@@ -90,7 +88,7 @@ bool writeOgg(const std::string& path, const music::Piece& piece, double quality
         std::fprintf(stderr, "quoxmusic: this libsndfile cannot write Ogg Vorbis\n");
         return false;
     }
-    const std::string temporary = path + ".part";
+    const std::string temporary = output::temporaryFor(path);
     SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
     if (!file) {
         std::fprintf(stderr, "quoxmusic: cannot write %s: %s\n", temporary.c_str(), sf_strerror(nullptr));
@@ -109,24 +107,16 @@ bool writeOgg(const std::string& path, const music::Piece& piece, double quality
     }
     ok = sf_close(file) == 0 && ok;
     ok = ok && setSerial(temporary);
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "quoxmusic: cannot write %s\n", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return output::putInPlace("quoxmusic", temporary, path, ok);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quoxmusic OUT_DIR\n");
+    const std::string dir = output::folder(argc, argv, "quoxmusic", "music");
+    if (dir.empty())
         return 2;
-    }
-    const std::string dir = std::string(argv[1]) + "/music";
-    mkdir(dir.c_str(), 0755);
     bool ok = writeOgg(dir + "/title.ogg", music::titleTheme(), 0.3);
     ok = writeOgg(dir + "/score.ogg", music::playScore(), 0.0) && ok;
     ok = writeOgg(dir + "/game_over.ogg", music::gameOverSting(), 0.4) && ok;
