@@ -10,7 +10,12 @@ check "the Earth game starts" start_universe e
 # Back to the origin, inside the Earth: the crash wears the hull and leaves
 # the ship outside, facing the planet, which fills the main view (few
 # pixels of empty space are left above the message row).
-hull_before=$(hull_width "$(screenshot start)")
+# The first tick can come before the game's first frame is shown (the
+# "generating universe..." frame still up): the hull is read off a frame
+# that shows its gauge.
+hull_shown() { greater "$(hull_width "$1")" 0.5; }
+check "the game's first frame shows the hull" wait_for_frame start "$E2E_LIMIT" hull_shown
+hull_before=$(hull_width "$E2E_SHOT")
 lit_share() {
   convert "$1" -crop "$(region 0 0 600 480)" +repage -alpha off -colorspace Gray -threshold 4% -format "%[fx:mean]" info:
 }
