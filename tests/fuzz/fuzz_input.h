@@ -19,28 +19,6 @@ inline std::string scratchPath(const char* name)
     return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-" + std::to_string(getpid());
 }
 
-[[noreturn]] inline void broken(const char* promise);
-
-// A folder of the run's own, for the readers that write beside their input
-// (set-aside copies, temporary files); removed when the run ends. One a run.
-inline std::string scratchFolder(const char* name)
-{
-    static std::string made;
-    made = scratchPath(name);
-    if (mkdir(made.c_str(), 0700) != 0)
-        broken("a scratch folder of its own");
-    std::atexit([] { std::filesystem::remove_all(made); });
-    return made;
-}
-
-// Empties a scratch folder for the next input.
-inline void emptyFolder(const std::string& folder)
-{
-    std::filesystem::remove_all(folder);
-    if (mkdir(folder.c_str(), 0700) != 0)
-        broken("a scratch folder of its own");
-}
-
 inline void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -54,6 +32,31 @@ inline void writeInput(const std::string& path, const std::uint8_t* data, std::s
 {
     std::fprintf(stderr, "reader broke its promise: %s\n", promise);
     std::abort();
+}
+
+// Makes a scratch folder, which must not be there yet.
+inline void makeFolder(const std::string& folder)
+{
+    if (mkdir(folder.c_str(), 0700) != 0)
+        broken("a scratch folder of its own");
+}
+
+// A folder of the run's own, for the readers that write beside their input
+// (set-aside copies, temporary files); removed when the run ends. One a run.
+inline std::string scratchFolder(const char* name)
+{
+    static std::string made;
+    made = scratchPath(name);
+    makeFolder(made);
+    std::atexit([] { std::filesystem::remove_all(made); });
+    return made;
+}
+
+// Empties a scratch folder for the next input.
+inline void emptyFolder(const std::string& folder)
+{
+    std::filesystem::remove_all(folder);
+    makeFolder(folder);
 }
 
 // The readers report damaged files on standard output; a million of those
