@@ -12,7 +12,7 @@
 # takes the shell's and the input's paths through the sanitizers.
 #
 # In order: the plain build; then the plain unit and GL tests, and the
-# games (ctest label "games": end-to-end and package). Beside them, at the
+# games (ctest label "games": end-to-end and package), two at a time. Beside them, at the
 # lowest priority, the sanitizer build compiles and runs its unit and GL
 # tests: it takes only the processor time the tests leave idle (the games
 # spend most of theirs waiting on the game's ticks, and they are written to
@@ -40,7 +40,9 @@ failed=0
 echo "== plain build: unit and GL tests"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -LE 'budgets|games' "$@") || failed=1
 echo "== plain build: the games (end-to-end and package)"
-(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" -L games -LE budgets "$@") || failed=1
+# Two games at a time, each on its own X server (ctest's resource "games").
+(cd "$root/build" && ctest --output-on-failure --parallel 2 --resource-spec-file "$root/tests/games.resources.json" \
+   -L games -LE budgets "$@") || failed=1
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, leak check): unit and GL tests"
 wait "$sanitize_pid" || failed=1
 cat "$sanitize_log"
