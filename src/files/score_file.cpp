@@ -77,27 +77,6 @@ private:
     int fd = -1;
 };
 
-// Where an aside name stands among the others: its stamp, then its number
-// ("scores.bad-20240501-140322-2" comes after "...-140322"). False for a
-// name not of that shape, which is never touched.
-bool asideOrder(const std::string& name, const std::string& prefix, std::string& stamp, long& number)
-{
-    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 15)
-        return false;
-    stamp = name.substr(prefix.size(), 15);
-    std::string rest = name.substr(prefix.size() + 15);
-    number = 1;
-    if (rest.empty())
-        return true;
-    if (rest[0] != '-' || rest.size() < 2 || rest.size() > 6)
-        return false;
-    for (std::size_t i = 1; i < rest.size(); ++i)
-        if (rest[i] < '0' || rest[i] > '9')
-            return false;
-    number = std::atol(rest.c_str() + 1);
-    return true;
-}
-
 }  // namespace
 
 ScoreFile::ScoreFile(std::string path, Say say, int lockWaitMs)
@@ -139,19 +118,10 @@ void ScoreFile::sayOnce(std::string& said, const std::string& line)
 
 bool ScoreFile::setAside(const std::string& problem)
 {
-    // After the newest of this second, so that the order of the names stays
-    // the order of the files even when older ones were removed; never over
-    // a name taken meanwhile.
-    const std::string stamp = asideStamp();
     std::string aside;
-    int error = EEXIST;
-    for (long n = asideNames(stamp).newest + 1; error == EEXIST && n < 1000; ++n) {
-        aside = file + ".bad-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
-        error = renameNoReplace(file, aside);
-    }
+    int error = setAsideFile(file, aside, ASIDE_KEPT);
     if (error == 0) {
         say("best scores: " + file + ": " + problem + "; kept as " + aside + ", ignored");
-        pruneAside();
         return true;
     }
     sayOnce(unreadableSaid, "best scores: " + file + ": " + problem + "; could not set it aside (" +
@@ -179,42 +149,6 @@ void ScoreFile::removeStrays()
         struct stat info;
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             unlink(path.c_str());
-    }
-}
-
-ScoreFile::AsideNames ScoreFile::asideNames(const std::string& stamp) const
-{
-    AsideNames names;
-    const std::string folder = folderOfFile(file);
-    const std::string prefix = file.substr(file.rfind('/') + 1) + ".bad-";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string itsStamp;
-        long number = 0;
-        if (!asideOrder(entry->d_name, prefix, itsStamp, number))
-            continue;
-        names.oldestFirst.push_back({itsStamp, number, folder + "/" + entry->d_name});
-        if (itsStamp == stamp && number > names.newest)
-            names.newest = number;
-    }
-    closedir(dir);
-    std::sort(names.oldestFirst.begin(), names.oldestFirst.end(), [](const AsideName& a, const AsideName& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
-    });
-    return names;
-}
-
-// Keeps the newest ASIDE_KEPT set-aside files. Only plain files are removed:
-// a folder once found in the table's place is the player's to look into.
-void ScoreFile::pruneAside()
-{
-    const std::vector<AsideName> found = asideNames(std::string()).oldestFirst;
-    for (std::size_t i = 0; i + ASIDE_KEPT < found.size(); ++i) {
-        struct stat info;
-        if (lstat(found[i].path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            unlink(found[i].path.c_str());
     }
 }
 

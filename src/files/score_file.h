@@ -54,17 +54,6 @@ private:
     // The table as it is, when another program holds the lock: nothing is
     // set aside or written.
     ScoreTable look() const;
-    struct AsideName {
-        std::string stamp;   // when it was set aside, "20240501-140322"
-        long number;         // 1, then 2 and on within one second
-        std::string path;
-    };
-    struct AsideNames {
-        std::vector<AsideName> oldestFirst;
-        long newest = 0;   // the highest number of the stamp asked for, 0 for none
-    };
-    AsideNames asideNames(const std::string& stamp) const;
-    void pruneAside();
     void removeStrays();
     Found read(ScoreTable& table, std::string& problem) const;
     // Reads under the lock already taken; a damaged file is set aside.

@@ -1,7 +1,5 @@
 #include "files/settings.h"
 
-#include "files/small_file.h"
-
 #include <cstdlib>
 
 namespace {
@@ -41,17 +39,66 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+char lowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool isKeyCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || isDigit(c) || c == '_';
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 std::string trimmed(const std::string& s)
 {
-    std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+    std::size_t first = 0, last = s.size();
+    while (first < last && isBlank(s[first]))
+        ++first;
+    while (last > first && isBlank(s[last - 1]))
+        --last;
+    return s.substr(first, last - first);
+}
+
+std::string lowered(std::string s)
+{
+    for (char& c : s)
+        c = lowerCase(c);
+    return s;
+}
+
+// A line as a person may have left it: a CR before the line end and tabs
+// taken as blanks.
+std::string plainLine(std::string line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    for (char& c : line)
+        if (c == '\t')
+            c = ' ';
+    return line;
+}
+
+bool printable(const std::string& line)
+{
+    for (char c : line)
+        if (c < ' ' || c > '~')
+            return false;
+    return true;
+}
+
+// A skipped line's text as a comment can hold it: printable, and short
+// enough that the comment line fits.
+std::string commentable(const std::string& line)
+{
+    std::string text;
+    for (char c : line.substr(0, Settings::MAX_LINE - 40))
+        text += c >= ' ' && c <= '~' ? c : '?';
+    return text;
 }
 
 // A whole number of at most nine digits, no sign but a leading '-', so that
@@ -82,9 +129,10 @@ std::string setKey(const Key& key, const std::string& value, Settings& settings)
         settings.*key.number = number;
         return std::string();
     }
-    if (value == "on" || value == "yes")
+    const std::string word = lowered(value);
+    if (word == "on" || word == "yes")
         settings.*key.flag = true;
-    else if (value == "off" || value == "no")
+    else if (word == "off" || word == "no")
         settings.*key.flag = false;
     else
         return std::string("not ") + key.yes + " or " + key.no;
@@ -114,11 +162,26 @@ Settings defaultSettings(bool fullScreen)
     return settings;
 }
 
+void copyChangedSettings(const Settings& before, const Settings& after, Settings& onto)
+{
+    for (const Key& key : KEYS) {
+        if (key.number && before.*key.number != after.*key.number)
+            onto.*key.number = after.*key.number;
+        if (key.flag && before.*key.flag != after.*key.flag)
+            onto.*key.flag = after.*key.flag;
+    }
+}
+
 std::string formatSettings(const Settings& settings)
+{
+    return formatSettings(settings, {});
+}
+
+std::string formatSettings(const Settings& settings, const std::vector<SettingsParse::Skipped>& skipped)
 {
     std::string text = "# Quox settings, kept by the game: the options page ('o') and the keys 'm' and F11\n"
                        "# change them. Edit them while the game is not running; a line the game cannot\n"
-                       "# read makes it set the whole file aside and start from its defaults.\n";
+                       "# read is skipped, said when the game starts, and kept below as a comment.\n";
     for (const Key& key : KEYS)
         text += std::string("#   ") + key.name + ": " + key.help + "\n";
     text += HEADER;
@@ -135,6 +198,19 @@ std::string formatSettings(const Settings& settings)
         text += "# Not known to this version of the game, kept as they were:\n";
     for (const auto& [name, value] : settings.unknown)
         text += name + " = " + value + "\n";
+    // The skipped lines as long as they fit in a file the reader takes; the
+    // settings themselves always do.
+    const char* const heading = "# Lines the game could not read, kept as they were:\n";
+    bool headed = false;
+    for (const SettingsParse::Skipped& line : skipped) {
+        const std::string comment = "# " + commentable(line.text) + "\n";
+        if (text.size() + comment.size() + (headed ? 0 : std::string(heading).size()) > Settings::MAX_FILE)
+            break;
+        if (!headed)
+            text += heading;
+        headed = true;
+        text += comment;
+    }
     return text;
 }
 
@@ -153,12 +229,17 @@ SettingsParse parseSettings(const std::string& text, const Settings& defaults)
     for (std::size_t start = 0; start < text.size();) {
         ++number;
         const std::string where = "line " + std::to_string(number) + ": ";
-        std::string line;
-        if (const char* problem = nextSmallFileLine(text, start, Settings::MAX_LINE, line))
-            return refuse(where + problem);
-        if (trimmed(line).empty() || line[0] == '#')
+        const std::size_t end = text.find('\n', start);
+        const std::string found = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = trimmed(plainLine(found));
+        if (line.empty() || line[0] == '#')
             continue;
         if (!headerSeen) {
+            // Anything but this game's own first line: not a file to pick
+            // lines from.
+            if (!printable(line))
+                return refuse(where + "not text");
             if (line.compare(0, std::string(FORMAT_NAME).size(), FORMAT_NAME) == 0 && line != HEADER)
                 return refuse(where + "unknown version '" + line + "'");
             if (line != HEADER)
@@ -166,34 +247,60 @@ SettingsParse parseSettings(const std::string& text, const Settings& defaults)
             headerSeen = true;
             continue;
         }
+        auto skip = [&](const std::string& problem) { result.skipped.push_back({where + problem, plainLine(found)}); };
+        if (!printable(line)) {
+            skip("not text");
+            continue;
+        }
+        if (line.size() > Settings::MAX_LINE) {
+            skip("too long");
+            continue;
+        }
         std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            return refuse(where + "not 'key = value'");
-        const std::string name = trimmed(line.substr(0, equals));
+        if (equals == std::string::npos) {
+            skip("not 'key = value'");
+            continue;
+        }
+        const std::string name = lowered(trimmed(line.substr(0, equals)));
         const std::string value = trimmed(line.substr(equals + 1));
-        if (name.empty() || value.empty())
-            return refuse(where + "not 'key = value'");
+        if (name.empty() || value.empty()) {
+            skip("not 'key = value'");
+            continue;
+        }
+        bool keyLike = true;
         for (char c : name)
-            if (!isKeyCharacter(c))
-                return refuse(where + "not a key '" + name + "'");
+            keyLike = keyLike && isKeyCharacter(c);
+        if (!keyLike) {
+            skip("not a key '" + name + "'");
+            continue;
+        }
         // Written back as "key = value", the line must still fit.
-        if (name.size() + value.size() + 3 > Settings::MAX_LINE)
-            return refuse(where + "too long");
+        if (name.size() + value.size() + 3 > Settings::MAX_LINE) {
+            skip("too long");
+            continue;
+        }
+        bool twice = false;
         for (const std::string& seen : given)
-            if (seen == name)
-                return refuse(where + name + ": given twice");
-        given.push_back(name);
+            twice = twice || seen == name;
+        if (twice) {
+            skip(name + ": given twice");
+            continue;
+        }
         const Key* known = nullptr;
         for (const Key& key : KEYS)
             if (name == key.name)
                 known = &key;
-        if (!known) {
+        if (known) {
+            // A line skipped gives nothing, so a later one may still give it.
+            std::string problem = setKey(*known, value, result.settings);
+            if (!problem.empty()) {
+                skip(name + ": " + problem);
+                continue;
+            }
+        } else {
             result.settings.unknown.emplace_back(name, value);
-            continue;
         }
-        std::string problem = setKey(*known, value, result.settings);
-        if (!problem.empty())
-            return refuse(where + name + ": " + problem);
+        given.push_back(name);
     }
     if (!headerSeen)
         return refuse("not a settings file");

@@ -13,18 +13,24 @@
 //   sound = on
 //   invert_vertical = no
 //
-// Lines starting with '#' are comments, empty lines are ignored. The first
-// other line names the format and its version. Every other line is
-// "key = value": a key of lower-case letters, digits and '_', spaces around
-// the '=' as the writer likes. Numbers are whole numbers in a range of their
-// own, switches "on"/"off" or "yes"/"no". A setting the file does not give
-// keeps its default; a key this game does not know (a newer or older game
-// wrote it) is kept and written back as it was. Every line ends with a
-// newline, so a file cut short shows. The reader refuses, as damaged,
-// anything else: another version, a line that is not "key = value", a key
-// given twice, a value out of its range or of the wrong kind, bytes that are
-// not printable ASCII, lines longer than MAX_LINE, a file larger than
-// MAX_FILE.
+// Lines whose first character other than blanks is '#' are comments, blank
+// lines are ignored. The first other line names the format and its version.
+// Every other line is "key = value": a key of letters, digits and '_' (read
+// without regard to case), blanks around the '=' as the writer likes. Numbers
+// are whole numbers in a range of their own, switches "on"/"off" or
+// "yes"/"no". A setting the file does not give keeps its default; a key this
+// game does not know (a newer or older game wrote it) is kept and written
+// back as it was. The file is written with a newline after every line; the
+// reader also takes CRLF line ends, tabs, and a last line without its end, as
+// an editor may leave them.
+//
+// A file is edited by hand, so the reader forgives what it can: a line it
+// cannot read (a value out of its range or of the wrong kind, a key given a
+// second time, a line that is not "key = value", bytes that are not printable
+// ASCII, a line longer than MAX_LINE) is skipped and said, and the other
+// lines keep their effect. The file as a whole is refused only when it is not
+// a settings file of this version: no version line first, another version,
+// larger than MAX_FILE, or more unknown keys than the game could write back.
 struct Settings {
     static constexpr std::size_t MAX_LINE = 200;
     static constexpr std::size_t MAX_FILE = 8192;
@@ -66,8 +72,25 @@ std::string formatSettings(const Settings& settings);
 struct SettingsParse {
     bool ok = false;
     Settings settings;     // read over the defaults given, when ok
-    std::string problem;   // why not, when not ok ("line 3: effects_volume: out of range (0 to 100)")
+    std::string problem;   // why the whole file is refused, when not ok ("line 1: not a settings file")
+    // The lines skipped, each with where and why ("line 3: effects_volume:
+    // out of range (0 to 100)"), and their text as found, made printable.
+    struct Skipped {
+        std::string problem;
+        std::string text;
+    };
+    std::vector<Skipped> skipped;
 };
 
 // Reads the text over `defaults` (the settings it does not give keep theirs).
 SettingsParse parseSettings(const std::string& text, const Settings& defaults);
+
+// Puts onto `onto` every setting that differs between `before` and `after`
+// (what one game changed), leaving the others, and the keys this game does
+// not know, as they are there.
+void copyChangedSettings(const Settings& before, const Settings& after, Settings& onto);
+
+// The settings as text, with the lines of an earlier file that could not be
+// read kept below them as comments, so that a hand-made line is never lost
+// when the game writes its settings.
+std::string formatSettings(const Settings& settings, const std::vector<SettingsParse::Skipped>& skipped);

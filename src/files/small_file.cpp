@@ -1,13 +1,17 @@
 #include "files/small_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,56 @@ bool exists(const std::string& path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
+}
+
+struct AsideName {
+    std::string stamp;   // when it was set aside, "20240501-140322"
+    long number;         // 1, then 2 and on within one second
+    std::string path;
+};
+
+// Where an aside name stands among the others: its stamp, then its number
+// ("scores.bad-20240501-140322-2" comes after "...-140322"). False for a
+// name not of that shape, which is never touched.
+bool asideOrder(const std::string& name, const std::string& prefix, std::string& stamp, long& number)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 15)
+        return false;
+    stamp = name.substr(prefix.size(), 15);
+    std::string rest = name.substr(prefix.size() + 15);
+    number = 1;
+    if (rest.empty())
+        return true;
+    if (rest[0] != '-' || rest.size() < 2 || rest.size() > 6)
+        return false;
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        if (rest[i] < '0' || rest[i] > '9')
+            return false;
+    number = std::atol(rest.c_str() + 1);
+    return true;
+}
+
+// The set-aside copies of `path`, oldest first.
+std::vector<AsideName> asideNames(const std::string& path)
+{
+    std::vector<AsideName> names;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".bad-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string stamp;
+        long number = 0;
+        if (asideOrder(entry->d_name, prefix, stamp, number))
+            names.push_back({stamp, number, folder + "/" + entry->d_name});
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end(), [](const AsideName& a, const AsideName& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    });
+    return names;
 }
 
 }  // namespace
@@ -92,15 +146,27 @@ std::string asideStamp()
     return stamp;
 }
 
-int setAsideFile(const std::string& path, std::string& aside)
+int setAsideFile(const std::string& path, std::string& aside, int keep)
 {
     const std::string stamp = asideStamp();
+    long newest = 0;
+    for (const AsideName& name : asideNames(path))
+        if (name.stamp == stamp)
+            newest = std::max(newest, name.number);
     int error = EEXIST;
-    for (int n = 1; error == EEXIST && n < 1000; ++n) {
+    for (long n = newest + 1; error == EEXIST && n < 1000; ++n) {
         aside = path + ".bad-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
         error = renameNoReplace(path, aside);
     }
-    return error;
+    if (error)
+        return error;
+    const std::vector<AsideName> found = asideNames(path);
+    for (std::size_t i = 0; i + std::size_t(std::max(keep, 1)) < found.size(); ++i) {
+        struct stat info;
+        if (lstat(found[i].path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unlink(found[i].path.c_str());
+    }
+    return 0;
 }
 
 const char* nextSmallFileLine(const std::string& text, std::size_t& start, std::size_t maxLine, std::string& line)

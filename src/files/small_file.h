@@ -30,7 +30,13 @@ int renameNoReplace(const std::string& from, const std::string& to);
 // The moment in the names of set-aside files: "20240501-140322", local time.
 std::string asideStamp();
 
+// How many set-aside copies of one file are kept, the newest.
+constexpr int ASIDE_KEPT = 5;
+
 // Moves a damaged file to a free name beside it, "<path>.bad-<stamp>", then
-// "-2" and on when that is taken; never over a name taken meanwhile. 0 and
+// "-2" and on within one second, after the newest of that second so that the
+// names keep the files' order; never over a name taken meanwhile. Then keeps
+// the newest `keep` of them: only plain files of that shape are removed (a
+// folder once found in the file's place is the player's to look into). 0 and
 // the name, or the error.
-int setAsideFile(const std::string& path, std::string& aside);
+int setAsideFile(const std::string& path, std::string& aside, int keep = ASIDE_KEPT);

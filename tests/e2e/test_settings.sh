@@ -2,8 +2,9 @@
 # The settings: changed on the options page with keys, they are in the file
 # (an unknown key kept beside them) and in force in the next run; the
 # command line wins for one run without being written back; 'm' in a game
-# is kept; a damaged settings file gives one line, is set aside, and the
-# game plays.
+# is kept; a line the game cannot read is said and skipped, the rest of the
+# file counts, and the file stays as it is until a setting changes; a file of
+# a newer game gives one line and is set aside.
 source "$(dirname "$0")/lib.sh" "$1"
 
 SETTINGS="$E2E_GAME/settings"
@@ -94,22 +95,40 @@ press Escape
 check "Escape quits" exits_with 0
 E2E_GAME_OPTIONS=""
 
-# ------------------------------------------------ a damaged file
-printf 'quox-settings 1\neffects_volume = nan\n' >"$SETTINGS"
+# ------------------------------------------------ a line the game cannot read
+# Written by hand on another system: CRLF line ends, a key in capitals, one
+# value the game cannot take. That line is said and skipped; the others
+# count; the file stays as it is until a setting changes.
+printf 'quox-settings 1\r\neffects_volume = nan\r\nMUSIC_VOLUME = 40\r\n' >"$SETTINGS"
+cp "$SETTINGS" "$E2E_DIR/hand-made"
 launch_game
 wait_for_window launch_game
-check "one line says the file is damaged, kept aside, and the defaults are used" \
-  wait_for_line "^settings: settings: line 2: effects_volume: not a whole number \\(0 to 100\\); kept as settings\\.bad-[0-9]{8}-[0-9]{6}, using the defaults\$"
+check "one line names the file, the line and why it is skipped" \
+  wait_for_line "^settings: settings: line 2: effects_volume: not a whole number \\(0 to 100\\); skipped\$"
 check "only one settings line" [ "$(count_lines '^settings')" = 1 ]
-check "the damaged file is kept whole" bash -c 'printf "quox-settings 1\neffects_volume = nan\n" | cmp -s - "$(ls "$1".bad-* | head -1)"' _ "$SETTINGS"
-check "no settings file in its place until something changes" [ ! -e "$SETTINGS" ]
+check "the file is left as it was" cmp -s "$E2E_DIR/hand-made" "$SETTINGS"
+check "nothing set aside" bash -c '! ls "$1".bad-* >/dev/null 2>&1' _ "$SETTINGS"
 check "the defaults: a window here (the command line's anyway)" wait_until "$E2E_LIMIT" size_is 800x600
 check "the game plays" start_universe e
 check "ticks come" wait_for_ticks 10
 # 'm' in a game is the player's own choice: kept.
 press m
-check "'m' in a game: sound off, kept in a new file" wait_until "$E2E_LIMIT" settings_say 'sound = off'
-check "the new file has the defaults otherwise" settings_say 'effects_volume = 100'
+check "'m' in a game: sound off, kept in the file" wait_until "$E2E_LIMIT" settings_say 'sound = off'
+check "the good line kept its effect" settings_say 'music_volume = 40'
+check "the defaults otherwise" settings_say 'effects_volume = 100'
+check "the line skipped is kept as a comment" settings_say '# effects_volume = nan'
+press Escape
+check "Escape quits" exits_with 0
+
+# ------------------------------------------------ a file of a newer game
+printf 'quox-settings 2\nsound = off\n' >"$SETTINGS"
+launch_game
+wait_for_window launch_game
+check "one line says the file is not one of this game's, kept aside, and the defaults are used" \
+  wait_for_line "^settings: settings: line 1: unknown version 'quox-settings 2'; kept as settings\\.bad-[0-9]{8}-[0-9]{6}, using the defaults\$"
+check "only one settings line" [ "$(count_lines '^settings')" = 1 ]
+check "the newer file is kept whole" bash -c 'printf "quox-settings 2\nsound = off\n" | cmp -s - "$(ls -t "$1".bad-* | head -1)"' _ "$SETTINGS"
+check "no settings file in its place until something changes" [ ! -e "$SETTINGS" ]
 press Escape
 check "Escape quits" exits_with 0
 check "nothing on standard error" [ ! -s "$E2E_ERR" ]

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,14 +103,27 @@ TEST(SettingsFormat, ReadsWhatAPersonMayWriteOverTheDefaults)
     }
 }
 
-TEST(SettingsFormat, RefusesDamagedAndHostileFilesSayingWhere)
+TEST(SettingsFormat, ReadsWhatAnEditorMayLeave)
+{
+    // CRLF line ends, tabs, blanks around everything, an indented comment,
+    // keys and words in upper case, no line end after the last line.
+    const std::string text = "# mine\r\n  quox-settings 1 \r\n\t# an indented comment\r\n"
+                             "EFFECTS_VOLUME\t=\t30\r\nMusic_Volume = 0\r\n  sound = OFF  \r\n"
+                             "mouse_sensitivity = 250\r\nInvert_Vertical = Yes\r\ngamepad_dead_zone=50\r\n"
+                             "full_screen = yes";
+    SettingsParse parse = parseSettings(text, defaultSettings(false));
+    ASSERT_TRUE(parse.ok) << parse.problem;
+    EXPECT_TRUE(parse.skipped.empty()) << parse.skipped[0].problem;
+    EXPECT_EQ(parse.settings, changed());
+}
+
+TEST(SettingsFormat, RefusesWholeOnlyWhatIsNotASettingsFileOfThisVersion)
 {
     struct Case {
         const char* what;
         std::string text;
         std::string problem;
     };
-    const std::string volume = " (0 to 100)";
     std::string crowd = header();
     for (int i = 0; crowd.size() < Settings::MAX_FILE - 100; ++i)
         crowd += "k" + std::to_string(i) + "=1\n";
@@ -117,45 +131,14 @@ TEST(SettingsFormat, RefusesDamagedAndHostileFilesSayingWhere)
         {"empty", "", "empty file"},
         {"no version line", "# nothing\n\n", "not a settings file"},
         {"another file", "quox-scores 1\n", "line 1: not a settings file"},
+        {"a key before the version line", "sound = on\nquox-settings 1\n", "line 1: not a settings file"},
         {"a newer version", "# new\nquox-settings 2\nsound = on\n", "line 2: unknown version 'quox-settings 2'"},
         {"an older version", "quox-settings 0\n", "line 1: unknown version 'quox-settings 0'"},
-        {"a huge number", header() + "effects_volume = 99999999999999999999\n",
-         "line 2: effects_volume: not a whole number" + volume},
-        {"just too large", header() + "effects_volume = 101\n", "line 2: effects_volume: out of range" + volume},
-        {"nine digits", header() + "mouse_sensitivity = 999999999\n",
-         "line 2: mouse_sensitivity: out of range (10 to 400)"},
-        {"negative", header() + "music_volume = -10\n", "line 2: music_volume: out of range" + volume},
-        {"below the lowest", header() + "mouse_sensitivity = 0\n",
-         "line 2: mouse_sensitivity: out of range (10 to 400)"},
-        {"NaN", header() + "effects_volume = nan\n", "line 2: effects_volume: not a whole number" + volume},
-        {"infinity", header() + "gamepad_dead_zone = inf\n",
-         "line 2: gamepad_dead_zone: not a whole number (0 to 50)"},
-        {"a fraction", header() + "effects_volume = 50.5\n", "line 2: effects_volume: not a whole number" + volume},
-        {"an exponent", header() + "effects_volume = 1e2\n", "line 2: effects_volume: not a whole number" + volume},
-        {"a plus sign", header() + "effects_volume = +5\n", "line 2: effects_volume: not a whole number" + volume},
-        {"a lone minus", header() + "effects_volume = -\n", "line 2: effects_volume: not a whole number" + volume},
-        {"hex", header() + "effects_volume = 0x10\n", "line 2: effects_volume: not a whole number" + volume},
-        {"a switch's wrong word", header() + "sound = maybe\n", "line 2: sound: not on or off"},
-        {"a number for a switch", header() + "full_screen = 1\n", "line 2: full_screen: not yes or no"},
-        {"a key twice", header() + "sound = on\nsound = off\n", "line 3: sound: given twice"},
-        {"an unknown key twice", header() + "x = 1\nx = 1\n", "line 3: x: given twice"},
-        {"no '='", header() + "sound on\n", "line 2: not 'key = value'"},
-        {"no value", header() + "sound =\n", "line 2: not 'key = value'"},
-        {"no key", header() + " = on\n", "line 2: not 'key = value'"},
-        {"a key of odd characters", header() + "Sound = on\n", "line 2: not a key 'Sound'"},
-        {"a key with a space", header() + "effects volume = 5\n", "line 2: not a key 'effects volume'"},
-        {"an overlong line", header() + "#" + std::string(Settings::MAX_LINE, 'x') + "\n", "line 2: too long"},
-        {"a key and value that would grow too long",
-         header() + "k=" + std::string(Settings::MAX_LINE - 2, 'v') + "\n", "line 2: too long"},
         {"larger than settings can be", header() + std::string(Settings::MAX_FILE, '\n'),
          "larger than 8192 bytes"},
         {"too many keys to write back", crowd, "too many settings"},
-        {"binary junk", header() + std::string("\0\x01\xff\xfe junk\n", 10), "line 2: not text"},
         {"binary junk without a line end", std::string("\x7f" "ELF\0\0\x01", 7), "line 1: not text"},
-        {"a NUL in a value", header() + std::string("sound = o\0n\n", 12), "line 2: not text"},
-        {"DOS line ends", "quox-settings 1\r\nsound = on\r\n", "line 1: not text"},
-        {"a tab", header() + "sound\t= on\n", "line 2: not text"},
-        {"cut short", header() + "effects_volume = 5", "line 2: cut short"},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "line 1: not text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +146,78 @@ TEST(SettingsFormat, RefusesDamagedAndHostileFilesSayingWhere)
         EXPECT_FALSE(parse.ok);
         EXPECT_EQ(parse.problem, c.problem);
     }
+}
+
+TEST(SettingsFormat, SkipsABadLineSayingWhereAndWhyAndKeepsTheGoodOnes)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string problem;
+    };
+    const std::string volume = " (0 to 100)";
+    const std::vector<Case> cases = {
+        {"a huge number", "effects_volume = 99999999999999999999", "effects_volume: not a whole number" + volume},
+        {"just too large", "effects_volume = 101", "effects_volume: out of range" + volume},
+        {"nine digits", "mouse_sensitivity = 999999999", "mouse_sensitivity: out of range (10 to 400)"},
+        {"negative", "music_volume = -10", "music_volume: out of range" + volume},
+        {"below the lowest", "mouse_sensitivity = 0", "mouse_sensitivity: out of range (10 to 400)"},
+        {"NaN", "effects_volume = nan", "effects_volume: not a whole number" + volume},
+        {"infinity", "gamepad_dead_zone = inf", "gamepad_dead_zone: not a whole number (0 to 50)"},
+        {"a fraction", "effects_volume = 50.5", "effects_volume: not a whole number" + volume},
+        {"an exponent", "effects_volume = 1e2", "effects_volume: not a whole number" + volume},
+        {"a plus sign", "effects_volume = +5", "effects_volume: not a whole number" + volume},
+        {"a lone minus", "effects_volume = -", "effects_volume: not a whole number" + volume},
+        {"hex", "effects_volume = 0x10", "effects_volume: not a whole number" + volume},
+        {"a switch's wrong word", "sound = maybe", "sound: not on or off"},
+        {"a number for a switch", "full_screen = 1", "full_screen: not yes or no"},
+        {"a known key again", "invert_vertical = no", "invert_vertical: given twice"},
+        {"a known key again in capitals", "INVERT_VERTICAL = no", "invert_vertical: given twice"},
+        {"an unknown key again", "later_key = 2", "later_key: given twice"},
+        {"a good line for the key follows", "gamepad_dead_zone = 51", "gamepad_dead_zone: out of range (0 to 50)"},
+        {"no '='", "sound on", "not 'key = value'"},
+        {"no value", "sound =", "not 'key = value'"},
+        {"no key", " = on", "not 'key = value'"},
+        {"a key with a space", "effects volume = 5", "not a key 'effects volume'"},
+        {"a key of odd characters", "sound! = on", "not a key 'sound!'"},
+        {"an overlong line", "x = " + std::string(Settings::MAX_LINE, 'x'), "too long"},
+        {"a key and value that would grow too long", "k=" + std::string(Settings::MAX_LINE - 2, 'v'), "too long"},
+        {"binary junk", std::string("\0\x01\xff\xfe junk", 9), "not text"},
+        {"a NUL in a value", std::string("sound = o\0n", 11), "not text"},
+    };
+    // Good lines before and after the bad one keep their effect.
+    Settings expected = defaultSettings(false);
+    expected.invertVertical = true;
+    expected.unknown = {{"later_key", "1"}};
+    expected.deadZone = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            header() + "invert_vertical = yes\nlater_key = 1\n" + c.line + "\ngamepad_dead_zone = 50\n";
+        SettingsParse parse = parseSettings(text, defaultSettings(false));
+        ASSERT_TRUE(parse.ok) << parse.problem;
+        EXPECT_EQ(parse.settings, expected);
+        ASSERT_EQ(parse.skipped.size(), 1u);
+        EXPECT_EQ(parse.skipped[0].problem, "line 4: " + c.problem);
+        EXPECT_EQ(parse.skipped[0].text, c.line);
+    }
+}
+
+TEST(SettingsFormat, SkippedLinesAreWrittenBackAsCommentsTheReaderPassesOver)
+{
+    const std::string bad = std::string("effects_volume = 500\nsound = o\0n\nx = ", 33) +
+                            std::string(Settings::MAX_LINE, 'x') + "\n";
+    SettingsParse parse = parseSettings(header() + bad + "music_volume = 20\n", defaultSettings(false));
+    ASSERT_TRUE(parse.ok);
+    ASSERT_EQ(parse.skipped.size(), 3u);
+    const std::string written = formatSettings(parse.settings, parse.skipped);
+    EXPECT_NE(written.find("\n# effects_volume = 500\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n# sound = o?n\n"), std::string::npos) << written;
+    SettingsParse again = parseSettings(written, defaultSettings(true));
+    ASSERT_TRUE(again.ok) << again.problem;
+    EXPECT_TRUE(again.skipped.empty());
+    EXPECT_EQ(again.settings, parse.settings);
+    EXPECT_EQ(again.settings.musicVolume, 20);
 }
 
 // ---------------------------------------------------------------- the file
@@ -217,12 +272,12 @@ TEST_F(SettingsFileInAFolder, SavedSettingsAreReadByTheNextRunWithTheirUnknownKe
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(SettingsFileInAFolder, DamagedFilesGiveOneLineTheDefaultsAndAreKeptAside)
+TEST_F(SettingsFileInAFolder, FilesNotOfSettingsGiveOneLineTheDefaultsAndAreKeptAside)
 {
     fs::create_directories(fs::path(path).parent_path());
     const std::vector<std::string> damaged = {
         "quox-settings 2\nsound = off\n",
-        header() + "effects_volume = nan\n",
+        "sound = off\n",
         std::string("\x89PNG\r\n\x1a\n\0\0", 10),
     };
     int n = 0;
@@ -249,6 +304,109 @@ TEST_F(SettingsFileInAFolder, DamagedFilesGiveOneLineTheDefaultsAndAreKeptAside)
         ASSERT_TRUE(f.save(defaultSettings(false)));
         EXPECT_EQ(file().load(changed()), defaultSettings(false));
     }
+}
+
+TEST_F(SettingsFileInAFolder, OnlyTheNewestFewSetAsideCopiesAreKept)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    // A copy set aside by hand with a name of another shape is not ours.
+    writeAll(path + ".bad-mine", "kept by the player");
+    for (int i = 0; i < SettingsFile::SKIPPED_SAID + 4; ++i) {
+        writeAll(path, "not settings " + std::to_string(i) + "\n");
+        file().load(defaultSettings(false));
+    }
+    std::vector<std::string> left;
+    for (const fs::path& p : asides())
+        left.push_back(readAll(p));
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> newest = {"kept by the player"};
+    for (int i = 4; i < 9; ++i)
+        newest.push_back("not settings " + std::to_string(i) + "\n");
+    std::sort(newest.begin(), newest.end());
+    EXPECT_EQ(left, newest);
+}
+
+TEST_F(SettingsFileInAFolder, ABadLineIsSaidAndSkippedAndTheFileLeftUntilASettingChanges)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string text = header() + "effects_volume = 30\r\nmusic_volume = loud\n\tSOUND = off\n";
+    writeAll(path, text);
+    SettingsFile f = file();
+    Settings loaded = f.load(defaultSettings(false));
+    EXPECT_EQ(loaded.effectsVolume, 30);
+    EXPECT_FALSE(loaded.sound);
+    EXPECT_EQ(loaded.musicVolume, Settings::DEFAULT_MUSIC_VOLUME);
+    EXPECT_EQ(lines, std::vector<std::string>{"settings: " + path +
+                                              ": line 3: music_volume: not a whole number (0 to 100); skipped"});
+    EXPECT_EQ(readAll(path), text) << "read, never rewritten";
+    EXPECT_TRUE(asides().empty());
+
+    loaded.mouseSensitivity = 120;
+    ASSERT_TRUE(f.save(loaded));
+    const std::string written = readAll(path);
+    EXPECT_NE(written.find("\n# music_volume = loud\n"), std::string::npos) << written;
+    lines.clear();
+    Settings again = file().load(defaultSettings(false));
+    EXPECT_EQ(again, loaded);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+}
+
+TEST_F(SettingsFileInAFolder, ManyBadLinesAreSaidInAFewLines)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::string text = header();
+    for (int i = 0; i < 12; ++i)
+        text += "junk line\n";
+    writeAll(path, text);
+    file().load(defaultSettings(false));
+    ASSERT_EQ(lines.size(), std::size_t(SettingsFile::SKIPPED_SAID + 1));
+    EXPECT_EQ(lines.back(), "settings: " + path + ": 7 more lines skipped");
+}
+
+TEST_F(SettingsFileInAFolder, ALinkIsWrittenThroughToItsTarget)
+{
+    // The player keeps the file among their dotfiles, linked by a relative
+    // link from the config folder.
+    const fs::path dotfiles = root / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(fs::path(path).parent_path());
+    writeAll(dotfiles / "quox-settings", header() + "effects_volume = 40\n");
+    fs::create_symlink("../../dotfiles/quox-settings", path);
+    SettingsFile f = file();
+    Settings s = f.load(defaultSettings(false));
+    EXPECT_EQ(s.effectsVolume, 40);
+    s.musicVolume = 10;
+    ASSERT_TRUE(f.save(s));
+    EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+    EXPECT_EQ(file().load(defaultSettings(false)), s);
+    EXPECT_EQ(parseSettings(readAll(dotfiles / "quox-settings"), defaultSettings(false)).settings, s);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dotfiles))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"quox-settings"}) << "no temporary left beside the target";
+}
+
+TEST_F(SettingsFileInAFolder, TwoGamesAtOnceKeepEachOthersChanges)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    writeAll(path, header() + "effects_volume = 40\nlater_key = 1\n");
+    SettingsFile first = file(), second = file();
+    Settings a = first.load(defaultSettings(false));
+    Settings b = second.load(defaultSettings(false));
+    a.effectsVolume = 90;
+    ASSERT_TRUE(first.save(a));
+    b.musicVolume = 5;
+    b.invertVertical = true;
+    ASSERT_TRUE(second.save(b));
+    // The first changes its mind once more, after the second wrote.
+    a.sound = false;
+    ASSERT_TRUE(first.save(a));
+    Settings both = file().load(defaultSettings(false));
+    EXPECT_EQ(both.effectsVolume, 90);
+    EXPECT_EQ(both.musicVolume, 5);
+    EXPECT_TRUE(both.invertVertical);
+    EXPECT_FALSE(both.sound);
+    EXPECT_EQ(both.unknown, (std::vector<std::pair<std::string, std::string>>{{"later_key", "1"}}));
 }
 
 TEST_F(SettingsFileInAFolder, AFolderInThePlaceIsSetAsideToo)
