@@ -116,7 +116,6 @@ App::~App()
 
 void App::start(const AppStart& how)
 {
-    Gamepads::prepareEnvironment();
     seeds = Seeds(how.seed);
     recordCopy = how.record;
     fullScreen = how.fullScreen;
@@ -124,12 +123,12 @@ void App::start(const AppStart& how)
     sound.audio.setEffectsVolume(float(s.effectsVolume) / 100.0f);
     pads.deadZone = std::clamp(float(s.deadZone) / 100.0f, 0.0f, 0.95f);
     pictures.load();
-    if (how.pads)
-        pads.open();
     if (how.sound) {
         sound.open(!s.sound);
         music.open(s.musicVolume);
     }
+    if (how.pads)
+        pads.open();
     if (!how.scoresPath.empty()) {
         bestScores = std::make_unique<ScoreFile>(how.scoresPath);
         bestScores->load();

@@ -17,6 +17,7 @@ struct TestApp {
     explicit TestApp(bool pads = false, unsigned seed = 1, const std::string& settingsPath = "", bool muted = false,
                      std::optional<bool> fullScreen = std::nullopt, bool sound = false)
     {
+        Gamepads::prepareEnvironment();
         app.settings.start(settingsPath, false, muted, fullScreen);
         AppStart how;
         how.sound = sound;

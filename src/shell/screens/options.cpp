@@ -1,6 +1,5 @@
 #include "shell/screens/options.h"
 
-#include "input/keyboard.h"
 #include "shell/app.h"
 #include "shell/options_view.h"
 
@@ -12,18 +11,6 @@ namespace {
 constexpr int WHEEL_UP = 3, WHEEL_DOWN = 4;
 
 }  // namespace
-
-void OptionsScreen::key(unsigned char key)
-{
-    app.command(menuKeyCommand(key));
-}
-
-void OptionsScreen::specialKey(int key)
-{
-    Command c;
-    if (menuSpecialKeyCommand(key, c))
-        app.command(c);
-}
 
 void OptionsScreen::command(const Command& command)
 {

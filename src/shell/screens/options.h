@@ -13,8 +13,7 @@ public:
     OptionsScreen(App& app, bool overGame, const Screen* below) : Screen(app), overGame(overGame), below(below) {}
 
     void command(const Command& command) override;
-    void key(unsigned char key) override;
-    void specialKey(int key) override;
+    bool menuKeys() const override { return true; }
     void button(int button, int state, int planX, int planY) override;
     void pointerMoved(int windowX, int windowY) override;
     void draw() override;

@@ -9,13 +9,13 @@
 
 void Screen::key(unsigned char key)
 {
-    app.command(keyCommand(key));
+    app.command(menuKeys() ? menuKeyCommand(key) : keyCommand(key));
 }
 
 void Screen::specialKey(int key)
 {
     Command c;
-    if (specialKeyCommand(key, c))
+    if (menuKeys() ? menuSpecialKeyCommand(key, c) : specialKeyCommand(key, c))
         app.command(c);
 }
 

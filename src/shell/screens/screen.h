@@ -29,10 +29,12 @@ public:
     virtual ~Screen() = default;
 
     virtual void command(const Command& command) = 0;
-    // A key: by default its command (input/keyboard).
+    // A key: by default its command (input/keyboard), the page's keys'
+    // where the screen is a page of choices.
     virtual void key(unsigned char key);
-    // A special key: by default its command (F11), if it has one.
+    // A special key: its command (F11, the page's arrows), if it has one.
     virtual void specialKey(int key);
+    virtual bool menuKeys() const { return false; }
     // A mouse button at a plan point (presses in the black bars never come).
     virtual void button(int /*button*/, int /*state*/, int /*planX*/, int /*planY*/) {}
     // A motion of the pointer, in window pixels.
