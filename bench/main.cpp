@@ -688,6 +688,8 @@ int main(int argc, char** argv)
     int glutArgc = 1;
     glutInitWindowSize(800, 600);
     quietly([&] { openGameWindow(glutArgc, argv, false, true); });
+    // The benchmark draws its frames itself.
+    glutDisplayFunc([] {});
     listenToGames(&soundEvents);
     glutMainLoopEvent();
 

@@ -61,5 +61,12 @@ while IFS= read -r line; do
   status=1
 done < <(grep -rn '#[[:space:]]*include[[:space:]]*"audio/' "$src/world" "$src/entities" 2>/dev/null)
 
+# A game's session runs in a window, unseen for --verify and offscreen for
+# a video alike: it never reaches GLUT or the window.
+while IFS= read -r line; do
+  echo "$line: a session knows no GLUT and no window"
+  status=1
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*[<"](GL/(free)?glut[^">]*|platform/window\.h)[">]' "$src/session" 2>/dev/null)
+
 [ $status -eq 0 ] && echo "includes point down"
 exit $status
