@@ -1,5 +1,7 @@
 #include "input/gamepad.h"
 
+#include "files/small_file.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -153,18 +155,78 @@ void Gamepads::prepareEnvironment()
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
-bool Gamepads::open()
+bool Gamepads::open(const std::string& mappingsFile)
 {
     if (opened)
         return true;
+    mappings = mappingsFile;
     // SDL stays out of the game's signals, and keeps reporting the pads
     // whichever window has the focus (it knows nothing of freeglut's).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        notes.push_back(std::string("gamepad: SDL could not start its joystick support (") + SDL_GetError() +
+                        "); pads are not read");
         return false;
+    }
+    // The mappings go in before the game-controller support starts, which
+    // is when the joysticks already plugged in are counted as pads or not.
+    // Read by us, not by SDL's file reader, which would wait for ever on a
+    // pipe put in the file's place.
+    std::string text, problem;
+    if (!mappings.empty()) {
+        switch (readSmallFile(mappings, MAX_MAPPINGS_FILE, text, problem)) {
+        case SmallFileRead::NONE:
+            break;
+        case SmallFileRead::DAMAGED:
+        case SmallFileRead::UNREADABLE:
+            notes.push_back("gamepad: " + mappings + ": " + problem + "; its mappings are not used");
+            break;
+        case SmallFileRead::TEXT: {
+            if (text.size() > MAX_MAPPINGS_FILE) {
+                notes.push_back("gamepad: " + mappings + ": larger than " + std::to_string(MAX_MAPPINGS_FILE) +
+                                " bytes; its mappings are not used");
+                break;
+            }
+            int added = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1);
+            if (added < 0)
+                notes.push_back("gamepad: " + mappings + ": " + SDL_GetError() + "; its mappings are not used");
+            else
+                notes.push_back("gamepad: " + std::to_string(added) + " mappings read from " + mappings);
+            break;
+        }
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        notes.push_back(std::string("gamepad: SDL could not start its game-controller support (") +
+                        SDL_GetError() + "); pads are not read");
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        return false;
+    }
     opened = true;
     return true;
+}
+
+std::vector<std::string> Gamepads::takeNotes()
+{
+    std::vector<std::string> taken;
+    taken.swap(notes);
+    return taken;
+}
+
+void Gamepads::joystickAdded(int deviceIndex)
+{
+    if (SDL_IsGameController(deviceIndex))
+        return;
+    char guid[64] = "";
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    if (std::find(unmappedSaid.begin(), unmappedSaid.end(), guid) != unmappedSaid.end())
+        return;
+    unmappedSaid.push_back(guid);
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    notes.push_back(std::string("gamepad: ") + (name ? name : "a joystick") + " (" + guid +
+                    ") has no mapping, so it is not read; give it one in SDL_GAMECONTROLLERCONFIG" +
+                    (mappings.empty() ? std::string() : " or in " + mappings));
 }
 
 void Gamepads::close()
@@ -174,7 +236,10 @@ void Gamepads::close()
     for (Pad& pad : pads)
         SDL_GameControllerClose(controllerOf(pad.controller));
     pads.clear();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    // Started one after the other, they are each counted once more than
+    // one call to quit both would take back.
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     opened = false;
 }
 
@@ -185,6 +250,9 @@ void Gamepads::poll(bool inGame, std::vector<Command>& commands, std::vector<Plu
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
+        case SDL_JOYDEVICEADDED:
+            joystickAdded(event.jdevice.which);
+            break;
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
             if (!controller)

@@ -64,9 +64,11 @@ public:
     // What SDL's start reads from the environment, set once at the start of
     // the run, before any other thread (the sound's) is there to read it.
     static void prepareEnvironment();
-    // Starts SDL's joystick and game-controller subsystems; false, quietly,
-    // where SDL has no joystick support.
-    bool open();
+    // Starts SDL's joystick and game-controller subsystems and reads the
+    // mappings in `mappingsFile` when there is one (SDL reads
+    // SDL_GAMECONTROLLERCONFIG itself); false, with a note, where SDL does
+    // not start.
+    bool open(const std::string& mappingsFile = std::string());
     void close();
     bool isOpen() const { return opened; }
 
@@ -83,11 +85,19 @@ public:
     // someone is at the pads.
     bool anyHeld() const;
 
+    // Lines for the player since the last call: SDL that would not start,
+    // the mappings read, a joystick plugged in that SDL has no mapping for
+    // (so it cannot be read as a pad) and how to give it one.
+    std::vector<std::string> takeNotes();
+
     // Rumbles every pad that can, strength 0..1.
     void rumble(float strength, int milliseconds);
 
     // The pads' state combined: the strongest deflection, any button held.
     PadState state() const;
+
+    // The community's mapping files run to some hundreds of kilobytes.
+    static constexpr std::size_t MAX_MAPPINGS_FILE = 4 << 20;
 
     float deadZone = DEFAULT_DEAD_ZONE;
     bool invertPitch = false;
@@ -102,7 +112,12 @@ private:
     };
     void markUsed(int instance);
 
+    void joystickAdded(int deviceIndex);
+
     bool opened = false;
+    std::string mappings;
+    std::vector<std::string> notes;
+    std::vector<std::string> unmappedSaid;   // the joysticks' GUIDs already said
     std::vector<Pad> pads;
     float thrustCarry = 0.0f, brakeCarry = 0.0f;   // trigger pull carried from tick to tick
 };

@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "files/atomic_file.h"
 #include "images/bitmap_text.h"
 #include "platform/clock.h"
 #include "platform/data_paths.h"
@@ -127,8 +128,12 @@ void App::start(const AppStart& how)
         sound.open(!s.sound);
         music.open(s.musicVolume);
     }
-    if (how.pads)
-        pads.open();
+    if (how.pads) {
+        // The config folder's mapping file, beside the settings.
+        pads.open(settings.path().empty() ? std::string() : folderOfFile(settings.path()) + "/gamecontrollerdb.txt");
+        for (const std::string& note : pads.takeNotes())
+            std::printf("%s\n", note.c_str());
+    }
     if (!how.scoresPath.empty()) {
         bestScores = std::make_unique<ScoreFile>(how.scoresPath);
         bestScores->load();
@@ -194,6 +199,8 @@ void App::pollPads()
     pads.onMenu = mode == PadMode::MENU;
     pads.invertPitch = settings.current().invertVertical;
     pads.poll(mode == PadMode::GAME, padCommands, padPlugs);
+    for (const std::string& note : pads.takeNotes())
+        std::printf("%s\n", note.c_str());
     for (const Gamepads::Plug& plug : padPlugs) {
         if (plug.connected)
             std::printf("gamepad: %s\n", plug.name.c_str());

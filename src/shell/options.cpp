@@ -53,3 +53,8 @@ void PlayerSettings::keep()
     if (unsaved)
         save();
 }
+
+std::string PlayerSettings::path() const
+{
+    return file ? file->path() : std::string();
+}

@@ -28,6 +28,8 @@ public:
     const Settings& current() const { return running; }
     Settings& current() { return running; }
     const Settings& kept() const { return keptSet; }
+    // The settings file's path; empty for none.
+    std::string path() const;
 
     // 'm' and F11 were pressed: the new state is kept, and written.
     void rememberSound(bool on);

@@ -7,11 +7,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "images/message_line.h"
 #include "input/gamepad.h"
@@ -489,4 +493,60 @@ TEST_F(Gamepad, AHeldStickKeepsTheTitlePagesFromTheAttractMode)
     advanceTickCount(5000);
     t->app.idle();
     EXPECT_EQ(title->idleFor(), 5000u) << "let go, the pages are left alone";
+}
+
+// A joystick SDL has no mapping for cannot be read as a pad: the player is
+// told which one, and where a mapping goes; the config folder's mapping file
+// is read and said. A pipe in the file's place is refused, not waited on.
+TEST_F(Gamepad, AJoystickWithoutAMappingIsSaidAndTheMappingFileIsRead)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_ARCADE_STICK;
+    desc.naxes = 2;
+    desc.nbuttons = 4;
+    desc.name = "Odd Stick";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    char guid[64] = "";
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    pollPads();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string("gamepad: Odd Stick (") + guid +
+                       ") has no mapping, so it is not read; give it one in SDL_GAMECONTROLLERCONFIG\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("gamepad: Odd Stick\n"), std::string::npos) << out;
+
+    char folder[] = "/tmp/quox-mappings-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/gamecontrollerdb.txt";
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    {
+        Gamepads other;
+        ASSERT_TRUE(other.open(file));
+        std::vector<std::string> notes = other.takeNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], "gamepad: " + file + ": not a plain file; its mappings are not used");
+    }
+    unlink(file.c_str());
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "# mine\n%s,Odd Stick,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n", guid);
+        std::fclose(f);
+        Gamepads other;
+        ASSERT_TRUE(other.open(file));
+        std::vector<std::string> notes = other.takeNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], "gamepad: 1 mappings read from " + file);
+    }
+    unlink(file.c_str());
+    rmdir(folder);
+    // (SDL maps its virtual joysticks from their own description alone, so
+    // the mapping read cannot make this one a pad here.)
+    testing::internal::CaptureStdout();
+    SDL_JoystickDetachVirtual(index);
+    pollPads();
 }
