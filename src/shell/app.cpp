@@ -6,6 +6,7 @@
 #include "images/message_line.h"
 #include "platform/clock.h"
 #include "platform/data_paths.h"
+#include "platform/offscreen_gl.h"
 #include "platform/window.h"
 #include "shell/command_line.h"
 #include "shell/frame.h"
@@ -22,6 +23,8 @@
 #include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -96,12 +99,17 @@ int runQuox(int argc, char** argv)
     chooseSeed(request.seed);
     setRecordCopy(request.record);
     if (!request.replay.empty() && !loadReplayFile(request.replay))
-        return 2;
+        return quit_status::BAD_REPLAY;
     if (request.verify) {
-        // A window for the GL context the world's textures and lists need,
-        // never shown: the replay plays without a frame.
-        startQuox(argc, argv, false, request.sizeGiven);
-        glutHideWindow();
+        // No display, window, pointer or sound: an offscreen context holds
+        // the textures and lists the world makes, and nothing is drawn.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        std::string problem;
+        static std::unique_ptr<OffscreenGL> context = OffscreenGL::open(64, 64, problem);
+        if (!context) {
+            std::printf("quox: cannot check the replay: %s\n", problem.c_str());
+            return quit_status::NO_GL;
+        }
         quitWith(verifyLoadedReplay());
     }
     // The command line wins for this run; the file keeps what it had.

@@ -15,6 +15,7 @@
 #include "shell/player_events.h"
 #include "shell/replays.h"
 #include "shell/score_view.h"
+#include "files/replay.h"
 #include "files/score_file.h"
 #include "geometry/selection.h"
 #include "shell/seed.h"
@@ -62,6 +63,9 @@ void warpToCentre()
 // steering resumes without a jolt from wherever it roamed.
 void updateCapture()
 {
+    // A replay checked with --verify has no window and no pointer to take.
+    if (verifying())
+        return;
     bool now = pointerCaptured();
     if (now && !captured)
         warpToCentre();
@@ -147,9 +151,9 @@ void helpPress(bool close)
 
 void changeDelay(int step)
 {
-    gameDelay += step;
-    if (gameDelay < 0)
-        gameDelay = 0;
+    // A replay's command can ask for any step: summed wide and held within
+    // what a replay may record, so the game stays watchable.
+    gameDelay = int(std::clamp(std::int64_t(gameDelay) + step, std::int64_t(0), std::int64_t(MAX_REPLAY_DELAY)));
     std::snprintf(messageBuffer, sizeof messageBuffer, "Game Delay = %d", gameDelay);
     if (step > 0 && !replaying())
         std::printf("%s\n", messageBuffer);
@@ -473,7 +477,7 @@ void tick()
     if (!mouseAims && !optionsShown())
         aim = pads.aim();
     waitingCommands.take(aim, tickInput);
-    beginLiveTick();
+    beginLiveTick(&tickInput);
     runTick(tickInput);
     endLiveTick(tickInput);
     // Held mouse buttons aim at the crosshair: the pointer goes back to the

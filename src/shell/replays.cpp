@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/data_paths.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
@@ -18,7 +19,6 @@
 #include "world/world.h"
 
 #include <GL/freeglut.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,6 +50,12 @@ struct Recording {
     bool ended = false;
     bool kept = false;
     ScoreEntry entry;
+    // A quit is served in the middle of its tick, after the commands before
+    // it: the file ends with the world as the last whole tick and the frames
+    // since left it, which playback reaches.
+    bool quitInTick = false;
+    std::uint64_t checksumBeforeTick = 0;
+    int scoreBeforeTick = 0;
 };
 Recording live;
 std::string recordCopy;
@@ -73,7 +79,9 @@ void writeRecording()
 {
     if (!live.recorder.recording())
         return;
-    const std::string bytes = live.recorder.finish(live.frames, ship ? ship->score : 0, world ? world->checksum() : 0);
+    const std::string bytes =
+        live.quitInTick ? live.recorder.finish(live.frames, live.scoreBeforeTick, live.checksumBeforeTick)
+                        : live.recorder.finish(live.frames, ship ? ship->score : 0, world ? world->checksum() : 0);
     live.recorder = ReplayRecorder();
     if (bytes.empty()) {
         std::printf("replay not kept: the game was too long for one\n");
@@ -84,14 +92,17 @@ void writeRecording()
     if (live.kept && bestScores) {
         makeFolders(replaysPath());
         writeFile(keptReplayPath(live.entry), bytes);
-        pruneKeptReplays(bestScores->table());
+        bestScores->pruneReplays(replaysPath());
     }
 }
 
 // --- Playback ----------------------------------------------------------
 
 struct Playback {
-    Replay replay;
+    ReplayFile replay;
+    std::unique_ptr<ReplayTickReader> ticks;   // over replay, from start()
+    std::vector<ReplayCommand> commands;       // the tick's own
+    std::vector<std::int32_t> picks;
     ReplayMode mode = ReplayMode::WATCH;
     std::size_t next = 0;            // the next tick to play
     std::uint32_t pickNext = 0, pickEnd = 0;
@@ -123,17 +134,17 @@ bool commandKnown(std::uint8_t type)
 }
 
 // A file that is not one this game can play, in one line; empty when it is.
-std::string playable(const ReplayParse& parse)
+std::string playable(const ReplayCheck& parse)
 {
     if (!parse.ok)
         return parse.problem;
-    const Replay& r = parse.replay;
+    const ReplayFile& r = parse.file;
     if (r.header.rules != World::RULES_VERSION)
         return "recorded under rules version " + std::to_string(r.header.rules) + "; this game plays version " +
                std::to_string(World::RULES_VERSION);
-    for (const ReplayCommand& c : r.commands)
-        if (!commandKnown(c.type))
-            return "holds a command this game does not know (" + std::to_string(c.type) + ")";
+    for (std::size_t type = 0; type < r.commandTypes.size(); ++type)
+        if (r.commandTypes[type] && !commandKnown(std::uint8_t(type)))
+            return "holds a command this game does not know (" + std::to_string(type) + ")";
     return std::string();
 }
 
@@ -162,6 +173,7 @@ void start(std::unique_ptr<Playback> p)
 {
     playback = std::move(p);
     Playback& pb = *playback;
+    pb.ticks = std::make_unique<ReplayTickReader>(pb.replay);
     if (pb.mode == ReplayMode::ATTRACT)
         silenceStdout(pb);
     pb.delay = gameDelay;
@@ -238,22 +250,23 @@ void finishPlayback()
     std::snprintf(result, sizeof result, "replay ended: score %d, checksum %016" PRIx64, ship->score, sum);
     say(result);
     if (sum != pb.replay.checksum || ship->score != pb.replay.score)
-        stopAt(pb.replay.ticks.size());
+        stopAt(pb.replay.ticks);
 }
 
 // One recorded tick, through the door the player's ticks go through.
 void playTick()
 {
     Playback& pb = *playback;
-    const Replay& r = pb.replay;
-    const ReplayTick& t = r.ticks[pb.next];
+    ReplayTick t;
+    // Checked whole when read: every tick it says it has is there.
+    pb.ticks->next(t, pb.commands, pb.picks);
     for (std::uint32_t f = 0; f < t.frames; ++f)
         advanceFrame();
     tickTime += t.clockStep;
     static TickCommands input;
     input.commands.clear();
     for (std::uint32_t i = 0; i < t.commandCount; ++i) {
-        const ReplayCommand& c = r.commands[t.firstCommand + i];
+        const ReplayCommand& c = pb.commands[t.firstCommand + i];
         input.commands.push_back(Command{CommandType(c.type), c.a, c.b});
     }
     input.aim = Aim{t.aim.fire, t.aim.target, t.aim.x, t.aim.y};
@@ -273,7 +286,7 @@ void playTick()
         stopAt(pb.next);
         return;
     }
-    if (pb.next == r.ticks.size())
+    if (pb.next == pb.replay.ticks)
         finishPlayback();
 }
 
@@ -329,14 +342,24 @@ void startRecording(unsigned seed, int variant)
     live.recorder.begin(h);
 }
 
-void beginLiveTick()
+void beginLiveTick(const TickCommands* input)
 {
     tickTime = tickCount();
     live.picks.clear();
+    live.quitInTick = false;
+    if (!input || !live.recorder.recording() || !world || !ship)
+        return;
+    for (const Command& c : input->commands)
+        if (c.type == CommandType::QUIT) {
+            live.quitInTick = true;
+            live.checksumBeforeTick = world->checksum();
+            live.scoreBeforeTick = ship->score;
+        }
 }
 
 void endLiveTick(const TickCommands& input)
 {
+    live.quitInTick = false;   // the tick ran whole: a quit in it closed a page
     if (!live.recorder.recording())
         return;
     live.commands.clear();
@@ -382,7 +405,7 @@ int pickOutcome(int picked)
         pb.pickWentAstray = true;
         return -1;
     }
-    return pb.replay.picks[pb.pickNext++];
+    return pb.picks[pb.pickNext++];
 }
 
 bool replaying() { return playback != nullptr; }
@@ -391,14 +414,14 @@ bool attractShowing() { return playback && playback->mode == ReplayMode::ATTRACT
 
 bool loadReplayFile(const std::string& path)
 {
-    ReplayParse parse = readReplayFile(path);
+    ReplayCheck parse = readReplayFile(path);
     const std::string problem = playable(parse);
     if (!problem.empty()) {
         std::printf("quox: %s: %s\n", path.c_str(), problem.c_str());
         return false;
     }
     loaded = std::make_unique<Playback>();
-    loaded->replay = std::move(parse.replay);
+    loaded->replay = std::move(parse.file);
     return true;
 }
 
@@ -410,15 +433,17 @@ void watchLoadedReplay()
     start(std::move(loaded));
 }
 
-int verifyLoadedReplay()
+bool verifying() { return playback && playback->mode == ReplayMode::VERIFY; }
+
+int verifyLoadedReplay(std::size_t maxTicks)
 {
     if (!loaded)
-        return 2;
+        return quit_status::BAD_REPLAY;
     loaded->mode = ReplayMode::VERIFY;
     start(std::move(loaded));
-    while (!playback->stopped && !playback->ended)
+    for (std::size_t n = 0; n < maxTicks && !playback->stopped && !playback->ended; ++n)
         playTick();
-    const int status = playback->stopped ? 1 : 0;
+    const int status = playback->stopped ? quit_status::DIVERGED : quit_status::OK;
     leave();
     return status;
 }
@@ -432,14 +457,14 @@ bool watchTableEntry(int index)
         std::printf("no replay kept of game %d\n", index + 1);
         return false;
     }
-    ReplayParse parse = readReplayFile(path);
+    ReplayCheck parse = readReplayFile(path);
     const std::string problem = playable(parse);
     if (!problem.empty()) {
         std::printf("replay of game %d: %s\n", index + 1, problem.c_str());
         return false;
     }
     auto p = std::make_unique<Playback>();
-    p->replay = std::move(parse.replay);
+    p->replay = std::move(parse.file);
     p->mode = ReplayMode::WATCH;
     p->fromTable = true;
     start(std::move(p));
@@ -545,11 +570,11 @@ void titleIdle()
     if (now - titleIdleSince < after || !bestScores || bestScores->table().empty())
         return;
     titleIdleSince = now;
-    ReplayParse parse = readReplayFile(keptReplayPath(bestScores->table().entries().front()));
+    ReplayCheck parse = readReplayFile(keptReplayPath(bestScores->table().entries().front()));
     if (!playable(parse).empty())
         return;   // no replay of the best game: the pages stay as they are
     auto p = std::make_unique<Playback>();
-    p->replay = std::move(parse.replay);
+    p->replay = std::move(parse.file);
     p->mode = ReplayMode::ATTRACT;
     p->fromTable = true;
     start(std::move(p));
@@ -561,29 +586,4 @@ void titleActivity() { titleIdleSince = tickCount(); }
 std::string keptReplayPath(const ScoreEntry& entry)
 {
     return replaysPath() + "/" + replayFileName(entry.when, entry.system == StarSystem::JUPITER, entry.score);
-}
-
-void pruneKeptReplays(const ScoreTable& table)
-{
-    std::vector<std::string> keep;
-    for (const ScoreEntry& e : table.entries())
-        keep.push_back(replayFileName(e.when, e.system == StarSystem::JUPITER, e.score));
-    DIR* dir = opendir(replaysPath().c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> gone;
-    while (dirent* d = readdir(dir)) {
-        const std::string name = d->d_name;
-        const std::string suffix = ".replay";
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        bool kept = false;
-        for (const std::string& k : keep)
-            kept = kept || k == name;
-        if (!kept)
-            gone.push_back(name);
-    }
-    closedir(dir);
-    for (const std::string& name : gone)
-        unlink((replaysPath() + "/" + name).c_str());
 }

@@ -1,11 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "input/command.h"
 
 struct ScoreEntry;
-class ScoreTable;
 
 // Every game is recorded as it is played, and a recorded game can be played
 // again through the same door: the seed builds the same universe, and each
@@ -22,7 +22,9 @@ std::uint32_t gameClock();
 // Recording (the player's own games).
 void setRecordCopy(const std::string& path);   // --record FILE
 void startRecording(unsigned seed, int variant);
-void beginLiveTick();                            // before runTick: the clock
+// Before runTick: the clock; and, given the tick's input, what the world
+// was before a quit among its commands leaves the tick half run.
+void beginLiveTick(const TickCommands* input = nullptr);
 void endLiveTick(const TickCommands& input);     // after it: the record; at game over, the files
 void noteFrameShown();                           // one advanceFrame of the live game
 // The game went into the best scores (entry) or not (null): its replay is
@@ -39,12 +41,15 @@ int pickOutcome(int picked);
 enum class ReplayMode { WATCH, ATTRACT, VERIFY };
 bool replaying();
 bool attractShowing();
+bool verifying();   // a --verify playback: no window, no pointer, nothing drawn
 // --replay FILE: reads it before any window opens; one line and false when
 // it cannot be played. Then it is watched, or with --verify played through
-// unseen: the exit status, 0 when it matched its recording, 1 when not.
+// unseen: the exit status, 0 when it matched its recording, 1 when not
+// (quit_status).
 bool loadReplayFile(const std::string& path);
 void watchLoadedReplay();
-int verifyLoadedReplay();
+// maxTicks stops it early (a fuzz target plays a few), matched so far.
+int verifyLoadedReplay(std::size_t maxTicks = SIZE_MAX);
 // Watches the replay of the table's game at `index`, from the scores page.
 bool watchTableEntry(int index);
 // The shell's hooks while a replay plays.
@@ -56,7 +61,6 @@ void drawReplayLine();                 // the line at the top of the main view
 void titleIdle();
 void titleActivity();                  // a key or click on the title pages
 
-// The replays kept for the table: the file of a game, and the removal of
-// those whose games left it.
+// The replay kept for a game of the table (ScoreFile::pruneReplays removes
+// those whose games left it).
 std::string keptReplayPath(const ScoreEntry& entry);
-void pruneKeptReplays(const ScoreTable& table);

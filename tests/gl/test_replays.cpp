@@ -16,6 +16,7 @@
 #include "files/replay.h"
 #include "input/command.h"
 #include "platform/clock.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/input.h"
@@ -84,7 +85,7 @@ std::uint64_t recordGame(const std::string& path, unsigned seed, int variant, in
 int verify(const std::string& path, std::string& out)
 {
     testing::internal::CaptureStdout();
-    int status = loadReplayFile(path) ? verifyLoadedReplay() : 2;
+    int status = loadReplayFile(path) ? verifyLoadedReplay() : quit_status::BAD_REPLAY;
     out = testing::internal::GetCapturedStdout();
     return status;
 }
@@ -156,7 +157,7 @@ TEST_F(Replays, AChangedCommandDivergesAtTheCheckAfterIt)
     changed = parse.replay;
     changed.header.rules = World::RULES_VERSION + 1;
     writeAll(path, formatReplay(changed));
-    EXPECT_EQ(verify(path, out), 2) << out;
+    EXPECT_EQ(verify(path, out), quit_status::BAD_REPLAY) << out;
     EXPECT_NE(out.find("rules version " + std::to_string(World::RULES_VERSION + 1)), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     testing::internal::CaptureStdout();
