@@ -8,6 +8,11 @@
 
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace {
 
 bool hasExtension(const char* list, const char* name)
@@ -22,6 +27,19 @@ bool hasExtension(const char* list, const char* name)
 }
 
 }  // namespace
+
+void keepGlDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && (std::strstr(info->dlpi_name, "/dri/") || std::strstr(info->dlpi_name, "libEGL_mesa")))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 std::unique_ptr<OffscreenGL> OffscreenGL::open(int width, int height, std::string& error)
 {
@@ -100,6 +118,7 @@ bool OffscreenGL::create(int width, int height, std::string& error)
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, w, h);
+    keepGlDriverLoaded();
     return true;
 }
 

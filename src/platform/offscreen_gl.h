@@ -9,6 +9,12 @@
 // depth) of a given size. Fixed-function drawing, display lists, textures
 // and glReadPixels work there as in the game's window, so a replay can be
 // checked or filmed on a machine with no screen.
+// In the sanitizer build: Mesa's driver is unloaded with its display, before
+// the leak check runs, and what it never freed would show as allocated from
+// an unknown module that no suppression can name. Kept loaded to the end,
+// it shows as the driver it is (tests/sanitize/lsan.supp). Nothing otherwise.
+void keepGlDriverLoaded();
+
 class OffscreenGL {
 public:
     // The context, current, with its framebuffer bound and the viewport
