@@ -288,6 +288,7 @@ TEST(ReplayFile, ALongGameCostsItsFileNotATableOfTicks)
             ++read;
         const long grown = peakResidentKiB() - before;
         std::printf("read %u ticks; peak grew by %ld KiB\n", read, grown);
+        std::fflush(stdout);
         _exit(check.ok && read == ticks && grown < 32 * 1024 ? 0 : 1);
     }));
 }
