@@ -74,7 +74,12 @@ void Box::buildOnce()
         glEnd();
         glEndList();
     }
-    classVoxelMap = VoxelMap::forShape("Box", [this] { drawShape(); });
+    classVoxelMap = VoxelMap::forSurface("Box", [] {
+        Surface surface;
+        for (const BoxFace& face : FACE_TABLE)
+            addQuad(surface, face.corners[0], face.corners[1], face.corners[2], face.corners[3]);
+        return surface;
+    });
 }
 
 Box::Box(const char* name, Vector edges, Vector yFaceColour, Vector xFaceColour, unsigned int texture,

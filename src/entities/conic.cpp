@@ -210,10 +210,21 @@ void Conic::buildOnce()
     glEndList();
     buildBatch();
     // The list turns the matrix; every look of the scan starts afresh.
-    conicMap = VoxelMap::forShape("Conic", [] {
-        glPushMatrix();
-        glCallList(conicList);
-        glPopMatrix();
+    conicMap = VoxelMap::forSurface("Conic", [] {
+        Surface surface;
+        for (const Layer& layer : LAYER_LOOK) {
+            for (int j = 0; j < CONES; ++j) {
+                float fan[CONE_VERTICES][3];
+                for (int point = 0; point < CONE_VERTICES; ++point)
+                    fanPoint(layer, point, fan[point]);
+                for (int v = 1; v + 1 < CONE_VERTICES; ++v)
+                    addTriangle(surface, fan[v], fan[v + 1], fan[0]);
+                const Turn& t = TURN_AFTER_CONE[j];
+                if (t.degrees != 0.0f)
+                    surface.turn(t.degrees, t.x != 0.0f ? 0 : 1);
+            }
+        }
+        return surface;
     });
 }
 

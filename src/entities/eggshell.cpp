@@ -77,7 +77,17 @@ void Eggshell::buildOnce()
     }
     glEnd();
     glEndList();
-    eggMap = VoxelMap::forShape("Eggshell", [] { glCallList(eggList); });
+    eggMap = VoxelMap::forSurface("Eggshell", [n] {
+        Surface surface;
+        // Its map was first scanned after the sign's, whose two-sided
+        // drawing left back faces culled: the maps kept since are those.
+        surface.frontFacesOnly = true;
+        for (int j = 1; j <= 2 * n; ++j)
+            for (int k = 0; k < n; ++k)
+                addQuad(surface, shapePoint(n, j, k).data(), shapePoint(n, j - 1, k).data(),
+                        shapePoint(n, j - 1, k + 1).data(), shapePoint(n, j, k + 1).data());
+        return surface;
+    });
 }
 
 int Eggshell::resolution() { return steps; }

@@ -86,10 +86,22 @@ void EvilEye::buildOnce()
     compile(faceList, face, 1);
     compile(faceList + 1, sides, 2);
     compile(faceList + 2, base, 1);
-    eyeMap = VoxelMap::forShape("EvilEye", [] {
-        for (unsigned int list = faceList; list < faceList + 3; ++list)
-            glCallList(list);
-    });
+    // Its GL scan, with back faces culled (see Eggshell), found 11 voxels
+    // otherwise: faces seen edge-on have an area, or none, by the rounding
+    // of the driver's own vertex arithmetic. The map computed here is the
+    // same everywhere, under a cache name of its own ("EvilEye.v2.voxels"),
+    // so that no machine keeps the old one.
+    constexpr int CPU_SCAN = 2;
+    eyeMap = VoxelMap::forSurface("EvilEye", [&] {
+        Surface surface;
+        surface.frontFacesOnly = true;
+        for (const auto* part : {face, sides, base}) {
+            const int count = part == sides ? 2 : 1;
+            for (int i = 0; i < count; ++i)
+                addTriangle(surface, corner(part[i][0]).data(), corner(part[i][1]).data(), corner(part[i][2]).data());
+        }
+        return surface;
+    }, CPU_SCAN);
 }
 
 EvilEye::EvilEye(AlienWorld* world, unsigned int faceTexture, unsigned int bodyTexture, float hitPoints)

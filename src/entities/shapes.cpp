@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,22 @@ void drawTwoSided(Entity& e, GLuint list, unsigned int texture, bool picking, bo
         glDisable(GL_TEXTURE_2D);
 }
 
+// The cylinder's corners, shared by its list and its surface: side j runs
+// between the edges at (x0, y0) and (x1, y1); the ends' corner k (-n to
+// n - 1) is at (endX, endY).
+void sideEdges(int n, float r, int j, float& x0, float& y0, float& x1, float& y1)
+{
+    const double step = M_PI / n;
+    const double theta = (j - n) * step;
+    x0 = r * std::cos(theta - step);
+    y0 = r * std::sin(theta - step);
+    x1 = r * std::cos(theta);
+    y1 = r * std::sin(theta);
+}
+
+float endX(int n, float r, int k) { return r * std::cos(k * (M_PI / n)); }
+float endY(int n, float r, int k) { return r * std::sin(k * (M_PI / n)); }
+
 void callTwoSided(GLuint list)
 {
     glDisable(GL_CULL_FACE);
@@ -65,7 +82,12 @@ CubeEntity::CubeEntity(const char* name, float cubeSize, unsigned int texture)
         glNewList(cubeEntityList, GL_COMPILE);
         Cube::emitFaces();
         glEndList();
-        classVoxelMap = VoxelMap::forShape("CubeEntity", [this] { drawShape(); });
+        classVoxelMap = VoxelMap::forSurface("CubeEntity", [] {
+            Surface surface;
+            for (const Cube::Face& face : Cube::faces())
+                addQuad(surface, face.corners[0], face.corners[1], face.corners[2], face.corners[3]);
+            return surface;
+        });
     }
     voxelMap = classVoxelMap;
 }
@@ -113,16 +135,14 @@ void Cylinder::buildOnce()
     if (cylinderList)
         return;
     const int n = segments;
-    const double step = M_PI / n;
     const float r = radius_, half = length / 2;
     cylinderList = glGenLists(3);
     glNewList(cylinderList + 1, GL_COMPILE);
     glBegin(GL_QUADS);
     for (int j = 0; j < 2 * n; ++j) {
-        const double theta = (j - n) * step;
         const float s0 = 1.0f - float(j) / (2 * n), s1 = 1.0f - float(j + 1) / (2 * n);
-        const float x0 = r * std::cos(theta - step), y0 = r * std::sin(theta - step);
-        const float x1 = r * std::cos(theta), y1 = r * std::sin(theta);
+        float x0, y0, x1, y1;
+        sideEdges(n, r, j, x0, y0, x1, y1);
         glTexCoord2f(s0, 0.0f);
         glVertex3f(x0, y0, -half);
         glTexCoord2f(s0, 1.0f);
@@ -142,7 +162,7 @@ void Cylinder::buildOnce()
     for (float z : {half, -half}) {
         glBegin(GL_POLYGON);
         for (int k = -n; k < n; ++k)
-            glVertex3f(r * std::cos(k * step), r * std::sin(k * step), z);
+            glVertex3f(endX(n, r, k), endY(n, r, k), z);
         glEnd();
     }
     glEndList();
@@ -150,7 +170,22 @@ void Cylinder::buildOnce()
     glCallList(cylinderList + 1);
     glCallList(cylinderList + 2);
     glEndList();
-    classVoxelMap = VoxelMap::forShape("Cylinder", [this] { drawShape(); });
+    classVoxelMap = VoxelMap::forSurface("Cylinder", [n, r, half] {
+        Surface surface;
+        for (int j = 0; j < 2 * n; ++j) {
+            float x0, y0, x1, y1;
+            sideEdges(n, r, j, x0, y0, x1, y1);
+            const float corners[4][3] = {{x0, y0, -half}, {x0, y0, half}, {x1, y1, half}, {x1, y1, -half}};
+            addQuad(surface, corners[0], corners[1], corners[2], corners[3]);
+        }
+        for (float z : {half, -half}) {
+            std::vector<float> end;
+            for (int k = -n; k < n; ++k)
+                end.insert(end.end(), {endX(n, r, k), endY(n, r, k), z});
+            addPolygon(surface, end.data(), 2 * n);
+        }
+        return surface;
+    });
 }
 
 Cylinder::Cylinder(int segmentCount) : Entity("Cylinder"), texture(0), length(CAN_LENGTH)
@@ -197,7 +232,12 @@ Sign::Sign(const char* name, unsigned int texture, float hitPoints) : Entity(nam
         glVertex3f(-1, 0.5f, 0);
         glEnd();
         glEndList();
-        classVoxelMap = VoxelMap::forShape("Sign", [this] { drawShape(); });
+        classVoxelMap = VoxelMap::forSurface("Sign", [] {
+            const float corners[4][3] = {{-1, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {-1, 0.5f, 0}};
+            Surface surface;
+            addQuad(surface, corners[0], corners[1], corners[2], corners[3]);
+            return surface;
+        });
     }
     points = SCENERY_POINTS;
     voxelMap = classVoxelMap;

@@ -112,7 +112,21 @@ VoxelMap* Sphere::classMap()
 {
     buildOnce();
     if (!classVoxelMap)
-        classVoxelMap = VoxelMap::forShape("Sphere", [] { glCallList(masterList); });
+        classVoxelMap = VoxelMap::forSurface("Sphere", [] {
+            Surface surface;
+            forEachFacet([&](int ring, int slice) {
+                SphereVertex quad[4];
+                sphereFacet(bands, ring, slice, quad);
+                float corners[4][3];
+                for (int c = 0; c < 4; ++c) {
+                    corners[c][0] = quad[c].x;
+                    corners[c][1] = quad[c].y;
+                    corners[c][2] = quad[c].z;
+                }
+                addQuad(surface, corners[0], corners[1], corners[2], corners[3]);
+            });
+            return surface;
+        });
     return classVoxelMap;
 }
 

@@ -48,7 +48,19 @@ void Spiky::buildOnce()
         return;
     built = true;
     bodyList = buildDodecahedron();
-    spikyMap = VoxelMap::forShape("Spiky", [this] { drawShape(); });
+    // The body as drawShape draws it, scaled by 1 / baseLength.
+    const float s = 1.0f / baseLength;
+    spikyMap = VoxelMap::forSurface("Spiky", [s] {
+        Surface surface;
+        for (int u = 0; u < 12; ++u) {
+            float corners[5][3];
+            for (int k = 0; k < 5; ++k)
+                for (int axis = 0; axis < 3; ++axis)
+                    corners[k][axis] = dodecahedronFaces[u][k][axis] * s;
+            addPolygon(surface, &corners[0][0], 5);
+        }
+        return surface;
+    });
 }
 
 Spiky::Spiky(const char* name, unsigned int texture, float hitPoints)

@@ -1,6 +1,8 @@
 #include "files/replay.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -192,7 +194,7 @@ public:
             problem = why;
         return false;
     }
-    std::size_t left() const { return end - at; }
+    std::size_t left() const { return at < end ? end - at : 0; }
 
     const std::string& data;
     std::size_t at = MAGIC_SIZE;
@@ -200,52 +202,54 @@ public:
     std::string problem;
 };
 
-bool readTick(Reader& in, Replay& r, std::uint32_t number, std::uint32_t& lastStep, ReplayAim& lastAim,
-              std::uint64_t& frames)
+bool readTick(Reader& in, std::uint32_t interval, std::uint32_t number, std::uint32_t& lastStep, ReplayAim& lastAim,
+              std::uint64_t& frames, ReplayTick& t, std::vector<ReplayCommand>& commands,
+              std::vector<std::int32_t>& picks)
 {
-    const std::string where = "tick " + std::to_string(number) + ": ";
+    // Named only when something is wrong: the checks run on every tick.
+    auto bad = [&](const char* why) { return in.fail("tick " + std::to_string(number) + ": " + why); };
     unsigned char flags = 0;
     if (!in.byte(flags, "a tick"))
         return false;
     if (flags & UNUSED)
-        return in.fail(where + "unknown flags");
-    ReplayTick t;
+        return bad("unknown flags");
+    t = ReplayTick();
     t.frames = flags & FRAMES_MASK;
     if (t.frames == 3) {
         std::uint32_t more = 0;
         if (!in.varint(more, "frames"))
             return false;
         if (more > MAX_FRAMES_PER_TICK - 3)
-            return in.fail(where + "too many frames");
+            return bad("too many frames");
         t.frames += more;
     }
     frames += t.frames;
     if (frames > MAX_REPLAY_FRAMES)
-        return in.fail(where + "too many frames in all");
+        return bad("too many frames in all");
     t.clockStep = lastStep;
     if (!(flags & SAME_STEP)) {
         if (!in.varint(t.clockStep, "a clock step"))
             return false;
         if (t.clockStep == lastStep)
-            return in.fail(where + "a clock step written out that repeats");
+            return bad("a clock step written out that repeats");
     }
-    t.firstCommand = std::uint32_t(r.commands.size());
+    t.firstCommand = std::uint32_t(commands.size());
     if (flags & COMMANDS) {
         std::uint32_t count = 0;
         if (!in.varint(count, "a command count"))
             return false;
         // Three bytes at least each: a count beyond what is left is a lie.
         if (count == 0 || count > MAX_COMMANDS_PER_TICK || count > in.left() / 3)
-            return in.fail(where + "bad command count");
+            return bad("bad command count");
         for (std::uint32_t i = 0; i < count; ++i) {
             ReplayCommand c;
             unsigned char type = 0;
             if (!in.byte(type, "a command") || !in.signedVarint(c.a, "a command") || !in.signedVarint(c.b, "a command"))
                 return false;
             if (type == 0)
-                return in.fail(where + "command of no type");
+                return bad("command of no type");
             c.type = type;
-            r.commands.push_back(c);
+            commands.push_back(c);
         }
         t.commandCount = count;
     }
@@ -255,38 +259,40 @@ bool readTick(Reader& in, Replay& r, std::uint32_t number, std::uint32_t& lastSt
         if (!in.byte(buttons, "the aim") || !in.signedVarint(t.aim.x, "the aim") || !in.signedVarint(t.aim.y, "the aim"))
             return false;
         if (buttons > 3)
-            return in.fail(where + "unknown buttons");
+            return bad("unknown buttons");
         t.aim.fire = buttons & 1;
         t.aim.target = buttons & 2;
+        if (t.aim.x < -MAX_REPLAY_AIM || t.aim.x > MAX_REPLAY_AIM || t.aim.y < -MAX_REPLAY_AIM ||
+            t.aim.y > MAX_REPLAY_AIM)
+            return bad("aim out of range");
         if (t.aim == lastAim)
-            return in.fail(where + "an aim that did not change");
+            return bad("an aim that did not change");
     }
-    t.firstPick = std::uint32_t(r.picks.size());
+    t.firstPick = std::uint32_t(picks.size());
     if (flags & PICKS) {
         std::uint32_t count = 0;
         if (!in.varint(count, "a pick count"))
             return false;
         if (count == 0 || count > MAX_PICKS_PER_TICK)
-            return in.fail(where + "bad pick count");
+            return bad("bad pick count");
         for (std::uint32_t i = 0; i < count; ++i) {
             std::int32_t id = 0;
             if (!in.signedVarint(id, "a pick"))
                 return false;
             if (id < -1)
-                return in.fail(where + "bad pick");
-            r.picks.push_back(id);
+                return bad("bad pick");
+            picks.push_back(id);
         }
         t.pickCount = count;
     }
-    const bool due = number % r.header.interval == 0;
+    const bool due = number % interval == 0;
     if (bool(flags & CHECKSUM) != due)
-        return in.fail(where + (due ? "checksum missing" : "checksum out of place"));
+        return bad(due ? "checksum missing" : "checksum out of place");
     t.checked = due;
     if (due && !in.fixed(t.checksum, 8, "a checksum"))
         return false;
     lastStep = t.clockStep;
     lastAim = t.aim;
-    r.ticks.push_back(t);
     return true;
 }
 
@@ -350,13 +356,41 @@ std::string formatReplay(const Replay& r)
     return closeFile(std::move(out), r.trailingFrames, r.score, r.checksum);
 }
 
-ReplayParse parseReplay(const std::string& bytes)
+namespace {
+
+ReplayTickCursor firstTick(const ReplayFile& file)
 {
-    ReplayParse result;
+    ReplayTickCursor cursor;
+    cursor.at = file.ticksAt;
+    cursor.lastStep = file.header.delay;
+    return cursor;
+}
+
+// The next tick of a checked file; its commands and picks are appended.
+bool readNextTick(const ReplayFile& file, ReplayTickCursor& cursor, ReplayTick& tick, std::vector<ReplayCommand>& commands,
+                  std::vector<std::int32_t>& picks, std::string* problem)
+{
+    Reader in(file.bytes, file.ticksEnd);
+    in.at = cursor.at;
+    if (!readTick(in, file.header.interval, ++cursor.number, cursor.lastStep, cursor.lastAim, cursor.frames, tick,
+                  commands, picks)) {
+        if (problem)
+            *problem = in.problem;
+        return false;
+    }
+    cursor.at = in.at;
+    return true;
+}
+
+}  // namespace
+
+ReplayCheck checkReplay(std::string bytes)
+{
+    ReplayCheck result;
     auto refuse = [&](const std::string& why) {
         result.problem = why;
-        result.replay = Replay();
-        return result;
+        result.file = ReplayFile();
+        return std::move(result);
     };
     if (bytes.size() > MAX_REPLAY_FILE)
         return refuse("too large (" + std::to_string(bytes.size()) + " bytes)");
@@ -375,80 +409,140 @@ ReplayParse parseReplay(const std::string& bytes)
     if (stored != replayFileSum(bytes.data(), sumAt))
         return refuse("damaged or cut short (its sum does not match)");
 
-    Reader in(bytes, sumAt);
-    Replay& r = result.replay;
-    ReplayHeader& h = r.header;
-    std::uint32_t ticks = 0;
+    ReplayFile& f = result.file;
+    f.bytes = std::move(bytes);
+    Reader in(f.bytes, sumAt);
+    ReplayHeader& h = f.header;
     unsigned char system = 0;
     if (!in.varint(h.rules, "the header") || !in.byte(system, "the header") || !in.fixed32(h.seed, "the header") ||
         !in.varint(h.delay, "the header") || !in.fixed32(h.clock, "the header") ||
         !in.fixed32(h.lastLaser, "the header") || !in.fixed32(h.lastTorpedo, "the header") ||
-        !in.varint(h.interval, "the header") || !in.varint(ticks, "the header"))
+        !in.varint(h.interval, "the header") || !in.varint(f.ticks, "the header"))
         return refuse(in.problem);
     if (system > 1)
         return refuse("unknown star system " + std::to_string(system));
     h.system = system;
+    if (h.delay > MAX_REPLAY_DELAY)
+        return refuse("game delay " + std::to_string(h.delay) + " ms out of range");
     if (h.interval == 0 || h.interval > MAX_REPLAY_INTERVAL)
         return refuse("bad checksum interval " + std::to_string(h.interval));
     // A tick takes a byte at least.
-    if (ticks == 0 || ticks > MAX_REPLAY_TICKS || ticks > in.left())
-        return refuse("bad tick count " + std::to_string(ticks));
-    r.ticks.reserve(ticks);
-    std::uint32_t lastStep = h.delay;
-    ReplayAim lastAim;
-    std::uint64_t frames = 0;
-    for (std::uint32_t n = 1; n <= ticks; ++n)
-        if (!readTick(in, r, n, lastStep, lastAim, frames))
-            return refuse(in.problem);
+    if (f.ticks == 0 || f.ticks > MAX_REPLAY_TICKS || f.ticks > in.left())
+        return refuse("bad tick count " + std::to_string(f.ticks));
+    f.ticksAt = in.at;
+    f.ticksEnd = sumAt;
+    // Every tick read once, keeping nothing but the kinds of command: what
+    // a long game costs is its file, not a table of its ticks.
+    ReplayTickCursor cursor = firstTick(f);
+    ReplayTick tick;
+    std::vector<ReplayCommand> commands;
+    std::vector<std::int32_t> picks;
+    std::string problem;
+    for (std::uint32_t n = 1; n <= f.ticks; ++n) {
+        commands.clear();
+        picks.clear();
+        if (!readNextTick(f, cursor, tick, commands, picks, &problem))
+            return refuse(problem);
+        for (const ReplayCommand& c : commands)
+            f.commandTypes.set(c.type);
+    }
+    in.at = cursor.at;
     std::int32_t score = 0;
-    if (!in.varint(r.trailingFrames, "the end") || !in.signedVarint(score, "the end") ||
-        !in.fixed(r.checksum, 8, "the end"))
+    if (!in.varint(f.trailingFrames, "the end") || !in.signedVarint(score, "the end") ||
+        !in.fixed(f.checksum, 8, "the end"))
         return refuse(in.problem);
-    if (r.trailingFrames > MAX_FRAMES_PER_TICK)
+    if (f.trailingFrames > MAX_FRAMES_PER_TICK)
         return refuse("too many frames at the end");
-    r.score = score;
+    f.score = score;
     if (in.left() != 0)
         return refuse(std::to_string(in.left()) + (in.left() == 1 ? " byte" : " bytes") + " after the end");
     result.ok = true;
     return result;
 }
 
-ReplayParse readReplayFile(const std::string& path)
+ReplayTickReader::ReplayTickReader(const ReplayFile& file) : file(&file), cursor(firstTick(file)) {}
+
+bool ReplayTickReader::next(ReplayTick& tick, std::vector<ReplayCommand>& commands, std::vector<std::int32_t>& picks)
+{
+    commands.clear();
+    picks.clear();
+    if (cursor.number >= file->ticks)
+        return false;
+    return readNextTick(*file, cursor, tick, commands, picks, nullptr);
+}
+
+ReplayParse parseReplay(const std::string& bytes)
 {
     ReplayParse result;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        result.problem = std::strerror(errno);
+    ReplayCheck check = checkReplay(bytes);
+    if (!check.ok) {
+        result.problem = std::move(check.problem);
         return result;
     }
+    const ReplayFile& f = check.file;
+    Replay& r = result.replay;
+    r.header = f.header;
+    r.trailingFrames = f.trailingFrames;
+    r.score = f.score;
+    r.checksum = f.checksum;
+    r.ticks.reserve(f.ticks);
+    ReplayTickCursor cursor = firstTick(f);
+    ReplayTick tick;
+    while (cursor.number < f.ticks && readNextTick(f, cursor, tick, r.commands, r.picks, nullptr))
+        r.ticks.push_back(tick);
+    result.ok = true;
+    return result;
+}
+
+ReplayCheck readReplayFile(const std::string& path)
+{
+    ReplayCheck result;
+    auto refuse = [&](const std::string& why) {
+        result.problem = why;
+        return std::move(result);
+    };
+    // Opened without waiting and looked at before a byte is read: a FIFO
+    // or a device would otherwise hold the game for as long as it likes.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(std::strerror(errno));
     struct stat info {};
-    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(f);
-        result.problem = "not a file";
-        return result;
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        return refuse(std::strerror(error));
     }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n = 0;
-    bool tooLarge = false;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > MAX_REPLAY_FILE) {
-            tooLarge = true;
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return refuse(S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
+    }
+    if (std::uint64_t(info.st_size) > MAX_REPLAY_FILE) {
+        close(fd);
+        return refuse("too large (over " + std::to_string(MAX_REPLAY_FILE >> 20) + " MiB)");
+    }
+    // No more than the file holds, so a claim inside it cannot make the
+    // reader take more; a file that changes while read is refused.
+    std::string bytes(std::size_t(info.st_size), '\0');
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = n < 0;
             break;
         }
+        got += std::size_t(n);
     }
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        result.problem = "could not be read";
-        return result;
-    }
-    if (tooLarge) {
-        result.problem = "too large (over " + std::to_string(MAX_REPLAY_FILE >> 20) + " MiB)";
-        return result;
-    }
-    return parseReplay(bytes);
+    char more = 0;
+    const bool grew = !failed && got == bytes.size() && read(fd, &more, 1) > 0;
+    close(fd);
+    if (failed)
+        return refuse("could not be read");
+    if (got != bytes.size() || grew)
+        return refuse("changed while it was read");
+    return checkReplay(std::move(bytes));
 }
 
 std::string replayFileName(std::int64_t when, bool jupiter, int score)

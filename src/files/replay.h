@@ -1,4 +1,5 @@
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 //   rules      varint   the game's version of its rules when recorded
 //   system     byte     0 Earth, 1 Jupiter
 //   seed       u32      the universe
-//   delay      varint   the game delay (ms) as the game began
+//   delay      varint   the game delay (ms) as the game began (0 to MAX_REPLAY_DELAY)
 //   clock      u32      the launchers' clock as the game began (ms) ...
 //   laser      u32      ... and its last bolt's and torpedo's launch times
 //   torpedo    u32
@@ -27,7 +28,8 @@
 //     [frames - 3]      varint
 //     [clock step]      varint
 //     [commands]        varint count, each a byte type and two zigzag varints
-//     [aim]             byte (bit 0 fire, 1 target), zigzag x and y
+//     [aim]             byte (bit 0 fire, 1 target), zigzag x and y (each
+//                       within MAX_REPLAY_AIM of 0)
 //     [picks]           varint count, each a zigzag varint: the id picked, -1 none
 //     [checksum]        u64
 //   trailing   varint   frames shown after the last tick (a game left in
@@ -101,6 +103,12 @@ constexpr std::uint32_t MAX_COMMANDS_PER_TICK = 1u << 16;
 // All the frames of a game together (77 hours at 60 a second), so that no
 // file can make its playback run for ever.
 constexpr std::uint64_t MAX_REPLAY_FRAMES = std::uint64_t(1) << 24;
+// Ten seconds a tick: the game's own limit, so a game can be watched.
+constexpr std::uint32_t MAX_REPLAY_DELAY = 10000;
+// An aim is a point of the 800 x 600 layout, or past it while a button is
+// dragged out of the window; far past any window, the sums made of it
+// would overflow.
+constexpr std::int32_t MAX_REPLAY_AIM = 1 << 20;
 
 // Writes a game as it is played: each tick is encoded as it comes, so the
 // recording costs a few bytes appended per tick and no allocation once the
@@ -144,13 +152,62 @@ struct ReplayParse {
     std::string problem;   // one line, when not ok: "cut short at byte 812"
 };
 
+// The whole replay, ticks and all: for replays the program makes itself
+// (tests, tools), whose size it knows.
 ReplayParse parseReplay(const std::string& bytes);
+
+// A replay file checked whole, its ticks left in their bytes and decoded
+// one by one as they are played (ReplayTickReader): what a long game costs
+// is its file's size, never a table of its ticks.
+struct ReplayFile {
+    ReplayHeader header;
+    std::uint32_t ticks = 0;
+    std::uint32_t trailingFrames = 0;
+    std::int64_t score = 0;
+    std::uint64_t checksum = 0;
+    std::bitset<256> commandTypes;   // the kinds of command it holds
+    std::string bytes;
+    std::size_t ticksAt = 0, ticksEnd = 0;
+};
+
+struct ReplayCheck {
+    bool ok = false;
+    ReplayFile file;
+    std::string problem;   // one line, when not ok
+};
+
+ReplayCheck checkReplay(std::string bytes);
+
+// Reads a file: the checked replay, or a problem naming what could not be
+// read. It looks at what the path is before reading (a folder, a FIFO or a
+// device is refused at once) and reads no more than the file's size.
+ReplayCheck readReplayFile(const std::string& path);
+
+// Where a reading of the ticks stands, and what the tick before left.
+struct ReplayTickCursor {
+    std::size_t at = 0;
+    std::uint32_t number = 0;
+    std::uint32_t lastStep = 0;
+    ReplayAim lastAim;
+    std::uint64_t frames = 0;
+};
+
+// The ticks of a checked file in order. `commands` and `picks` are emptied
+// and filled with the tick's own (its firstCommand and firstPick are 0).
+// The file must outlive the reader.
+class ReplayTickReader {
+public:
+    explicit ReplayTickReader(const ReplayFile& file);
+    // False after the last tick.
+    bool next(ReplayTick& tick, std::vector<ReplayCommand>& commands, std::vector<std::int32_t>& picks);
+
+private:
+    const ReplayFile* file;
+    ReplayTickCursor cursor;
+};
 
 // The file sum at the end of a replay, over `size` bytes.
 std::uint32_t replayFileSum(const char* data, std::size_t size);
-
-// Reads a file: the parse, or a problem naming what could not be read.
-ReplayParse readReplayFile(const std::string& path);
 
 // A name for the replay of a game kept in the best scores, from the game's
 // end (UTC seconds), its system and its score: "20240501-140322-earth-12500.replay".

@@ -1,6 +1,7 @@
 #include "files/score_file.h"
 
 #include "files/atomic_file.h"
+#include "files/replay.h"
 #include "files/small_file.h"
 #include "platform/data_paths.h"
 
@@ -221,12 +222,16 @@ int ScoreFile::record(const ScoreEntry& played)
                 table.add(game);
         } else {
             bool mayWrite = readForUpdate(table);
+            const ScoreTable before = table;
             for (const ScoreEntry& game : unsaved)
                 table.add(game);
             if (mayWrite) {
                 AtomicFile out(file);
                 if (out.write(formatScores(table)) && out.commit()) {
                     unsaved.clear();
+                    for (const ScoreEntry& game : before.entries())
+                        if (std::find(table.entries().begin(), table.entries().end(), game) == table.entries().end())
+                            departed.push_back(game);
                     if (lock.state == TableLock::State::HELD)
                         removeStrays();
                     if (lock.state == TableLock::State::FAILED)
@@ -245,4 +250,35 @@ int ScoreFile::record(const ScoreEntry& played)
         if (games[i] == entry)
             return int(i);
     return -1;
+}
+
+void ScoreFile::pruneReplays(const std::string& folder)
+{
+    if (departed.empty())
+        return;
+    TableLock lock(lockPath(), lockWaitMs, false);
+    if (lock.state != TableLock::State::HELD)
+        return;
+    ScoreTable onDisk;
+    std::string problem;
+    if (read(onDisk, problem) != Found::TABLE)
+        return;
+    auto nameOf = [](const ScoreEntry& game) {
+        return replayFileName(game.when, game.system == StarSystem::JUPITER, game.score);
+    };
+    std::vector<std::string> kept;
+    for (const ScoreEntry& game : onDisk.entries())
+        kept.push_back(nameOf(game));
+    for (const ScoreEntry& game : unsaved)
+        kept.push_back(nameOf(game));
+    for (const ScoreEntry& game : departed) {
+        const std::string name = nameOf(game);
+        if (std::find(kept.begin(), kept.end(), name) != kept.end())
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unlink(path.c_str());
+    }
+    departed.clear();
 }

@@ -44,6 +44,16 @@ public:
     // Returns its place in the table, or -1 when it did not make it.
     int record(const ScoreEntry& entry);
 
+    // Deletes from `folder` the kept replays of the games this run's writes
+    // pushed out of the table, decided under the lock from the table on
+    // disk: a replay whose game is in it again (or still waits in memory)
+    // stays, and nothing is deleted while the lock is held elsewhere or the
+    // table cannot be read (what was pushed out is then looked at again
+    // with the next game). Only those files are ever touched: a game that
+    // left a table that was set aside never counts as pushed out, and files
+    // the game did not name are not looked at.
+    void pruneReplays(const std::string& folder);
+
     // The table as last read or written, with the games not yet kept.
     const ScoreTable& table() const { return current; }
     const std::string& path() const { return file; }
@@ -67,6 +77,7 @@ private:
     Say say;
     ScoreTable current;
     std::vector<ScoreEntry> unsaved;   // games this run could not write yet
+    std::vector<ScoreEntry> departed;  // games this run's writes pushed out of the table
     int lockWaitMs;
     std::string unreadableSaid, unwritableSaid, busySaid, unlockedSaid;
 };

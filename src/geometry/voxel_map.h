@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A 32-bit set of bits; a voxel map keeps one per column of voxels.
 class BitSet32 {
@@ -20,15 +21,43 @@ private:
     static const std::uint32_t MASKS[32];
 };
 
+// A shape's bare surface in its model space, as its display lists draw it:
+// triangles, quads split as GL splits them (corners 0 1 3, then 1 2 3),
+// each drawn after the turns of the matrix that came before it.
+struct SurfaceTriangle {
+    double corners[3][3];
+    std::size_t turnsBefore = 0;
+};
+struct Surface {
+    std::vector<SurfaceTriangle> triangles;
+    // A turn of the matrix by `degrees` about the x (axis 0) or y (axis 1)
+    // axis, as glRotatef takes it, before the triangles added after it.
+    struct Turn {
+        float degrees;
+        int axis;
+    };
+    std::vector<Turn> turns;
+    void turn(float degrees, int axis) { turns.push_back({degrees, axis}); }
+    // Only the faces turned towards the view count (counter-clockwise in
+    // the window), as when GL culls back faces.
+    bool frontFacesOnly = false;
+};
+void addTriangle(Surface& surface, const float* a, const float* b, const float* c);
+void addQuad(Surface& surface, const float* a, const float* b, const float* c, const float* d);
+// A convex polygon of n corners (x, y, z each), as a fan from the first.
+void addPolygon(Surface& surface, const float* corners, int n);
+
 // Which of the 20 x 20 x 20 points of a shape's model space, spaced 0.1 apart
 // over the cube from -1 to 1, lie inside the shape. Voxel (i, j, k) stands
 // for the point ((i - 10) * 0.1, (j - 10) * 0.1, (k - 10) * 0.1). Its one use
 // is the debris of an explosion.
 //
 // Each shape class keeps one map for the run. It is read from the class's
-// cache file (see forShape) or, when that is missing or damaged,
-// computed by drawing the shape in GL selection mode from six directions and
-// written to the file. The file is 400 words of 4 bytes, most significant
+// cache file (see forSurface) or, when that is missing or damaged, computed
+// and written to the file: the game's shapes compute it on the CPU from
+// their surfaces, as the GL selection scan from six directions (still here,
+// forShape and scan) found it, so that an explosion is the same on every
+// machine whatever its GL driver. The file is 400 words of 4 bytes, most significant
 // byte first: word (i, j), column (i, j, 0 .. 19) with bit k for voxel
 // (i, j, k), at offset 4 * (20 * i + j). No word ever has a bit above 19.
 class VoxelMap {
@@ -51,6 +80,13 @@ public:
     // after the shape ("Sphere.voxels") in the game's cache folder, which is
     // the working directory when the game runs from its build folder.
     static VoxelMap* forShape(const char* shapeName, const std::function<void()>& drawShape);
+    // The same, the map computed on the CPU from the shape's surface (made
+    // only when there is no cache): what the game's shapes use, so that a
+    // GL driver decides nothing about an explosion.
+    // A shape whose map differs from the one its old scan made gives a
+    // later scanVersion, so that no machine goes on reading the old cache.
+    static VoxelMap* forSurface(const char* shapeName, const std::function<Surface()>& surface,
+                                int scanVersion = SCAN_VERSION);
 
     // An empty map.
     VoxelMap() = default;
@@ -77,6 +113,12 @@ public:
     // Draws the shape from six directions in selection mode and fills the
     // map. Leaves a 50 x 50 viewport and the projection matrix selected.
     void scan(const char* shapeName, const std::function<void()>& drawShape);
+    // The same scan computed on the CPU from the shape's surface: for each
+    // view and each pixel of the 50 x 50 grid, the nearest depth of the
+    // surface within the 2 x 2 pixel pick region (as GL's selection clips
+    // it), un-projected the way the scan does. Plain arithmetic, no GL:
+    // the same bits on every machine, and no context needed.
+    void survey(const char* shapeName, const Surface& surface);
     // 20 blocks of 20 lines of 20 digits, k = 0 first, each block followed by
     // an empty line.
     void print() const;
@@ -97,5 +139,9 @@ public:
     void takeCells(const Cells& cells);
 
 private:
+    // Reads the cache, or makes the map with `make` and writes it, with the
+    // console lines of either.
+    void readOrMake(const char* fileName, const std::function<void()>& make);
+
     BitSet32 words[WORDS];
 };

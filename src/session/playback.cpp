@@ -20,21 +20,22 @@ bool commandKnown(std::uint8_t type)
 
 }  // namespace
 
-std::string unplayable(const ReplayParse& parse)
+std::string unplayable(const ReplayCheck& check)
 {
-    if (!parse.ok)
-        return parse.problem;
-    const Replay& r = parse.replay;
+    if (!check.ok)
+        return check.problem;
+    const ReplayFile& r = check.file;
     if (r.header.rules != World::RULES_VERSION)
         return "recorded under rules version " + std::to_string(r.header.rules) + "; this game plays version " +
                std::to_string(World::RULES_VERSION);
-    for (const ReplayCommand& c : r.commands)
-        if (!commandKnown(c.type))
-            return "holds a command this game does not know (" + std::to_string(c.type) + ")";
+    for (std::size_t type = 0; type < r.commandTypes.size(); ++type)
+        if (r.commandTypes[type] && !commandKnown(std::uint8_t(type)))
+            return "holds a command this game does not know (" + std::to_string(type) + ")";
     return std::string();
 }
 
-Playback::Playback(Replay recorded, SessionEvents* events, bool quiet_) : replay(std::move(recorded)), quiet(quiet_)
+Playback::Playback(ReplayFile recorded, SessionEvents* events, bool quiet_)
+    : replay(std::move(recorded)), quiet(quiet_)
 {
     const ReplayHeader& h = replay.header;
     // The launchers' times are the run's, carried from game to game: the
@@ -44,7 +45,12 @@ Playback::Playback(Replay recorded, SessionEvents* events, bool quiet_) : replay
     game = std::make_unique<Session>(h.system, h.seed, int(h.delay), events);
     game->quiet = true;
     game->clock = h.clock;
-    picks.replay = &replay;
+    picks.outcomes = &tickPicks;
+}
+
+Playback::Playback(const Replay& whole, SessionEvents* events, bool quiet_)
+    : Playback(checkReplay(formatReplay(whole)).file, events, quiet_)
+{
 }
 
 int Playback::ReplayedPicks::take()
@@ -53,7 +59,7 @@ int Playback::ReplayedPicks::take()
         astray = true;
         return -1;
     }
-    return replay->picks[next++];
+    return (*outcomes)[next++];
 }
 
 void Playback::step()
@@ -66,12 +72,17 @@ void Playback::step()
 
 void Playback::playRecordedTick()
 {
-    const ReplayTick& t = replay.ticks[next];
+    ReplayTick t;
+    // Checked whole when read: every tick it says it has is there.
+    if (!ticks.next(t, tickCommands, tickPicks)) {
+        divergeAt(next);
+        return;
+    }
     for (std::uint32_t f = 0; f < t.frames; ++f)
         game->advanceFrame();
     input.commands.clear();
     for (std::uint32_t i = 0; i < t.commandCount; ++i) {
-        const ReplayCommand& c = replay.commands[t.firstCommand + i];
+        const ReplayCommand& c = tickCommands[t.firstCommand + i];
         input.commands.push_back(Command{CommandType(c.type), c.a, c.b});
     }
     input.aim = Aim{t.aim.fire, t.aim.target, t.aim.x, t.aim.y};
@@ -87,7 +98,7 @@ void Playback::playRecordedTick()
         divergeAt(next);
         return;
     }
-    if (next == replay.ticks.size())
+    if (next == replay.ticks)
         finish();
 }
 
@@ -110,7 +121,7 @@ void Playback::finish()
     if (!quiet)
         std::printf("replay ended: score %d, checksum %016" PRIx64 "\n", game->ship->score, sum);
     if (sum != replay.checksum || game->ship->score != replay.score)
-        divergeAt(replay.ticks.size());
+        divergeAt(replay.ticks);
 }
 
 void Playback::divergeAt(std::size_t tickNumber)

@@ -2,13 +2,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/replay.h"
 #include "session/session.h"
 
 // A file that is not one this game can play, in one line ("recorded under
 // rules version 2; ..."); empty when it can be played.
-std::string unplayable(const ReplayParse& parse);
+std::string unplayable(const ReplayCheck& check);
 
 // The one playback of a recorded game: a Session fed, tick by tick, what
 // the recorded tick ran on, through the same door the player's ticks go
@@ -21,16 +22,22 @@ public:
     enum class State { PLAYING, ENDED, DIVERGED };
 
     // Builds the recorded game; `quiet` prints none of the replay's own
-    // lines (the end, a divergence).
-    Playback(Replay replay, SessionEvents* events, bool quiet = false);
+    // lines (the end, a divergence). The file's ticks are decoded one at a
+    // time as they are played.
+    Playback(ReplayFile replay, SessionEvents* events, bool quiet = false);
+    // A replay held whole (tests and tools that make their own).
+    Playback(const Replay& replay, SessionEvents* events, bool quiet = false);
+    // The tick reader points into the playback's own file.
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
 
     // One tick: the next recorded one, then after the end the world going
     // on alone (the wreck bursts and settles). Nothing after a divergence.
     void step();
     State state() const { return current; }
     std::size_t ticksPlayed() const { return next; }
-    std::size_t tickCount() const { return replay.ticks.size(); }
-    const Replay& recorded() const { return replay; }
+    std::size_t tickCount() const { return replay.ticks; }
+    const ReplayFile& recorded() const { return replay; }
     Session& session() { return *game; }
 
 private:
@@ -39,7 +46,7 @@ private:
         int pickAt(int, int) override { return take(); }
         int pickInMainView(int, int, Vector&, bool&) override { return take(); }
         int take();
-        const Replay* replay = nullptr;
+        const std::vector<std::int32_t>* outcomes = nullptr;   // the tick's own
         std::uint32_t next = 0, end = 0;
         bool astray = false;   // the tick picked more than the recording did
     };
@@ -49,7 +56,10 @@ private:
     void finish();
     void divergeAt(std::size_t tickNumber);
 
-    Replay replay;
+    ReplayFile replay;
+    ReplayTickReader ticks{replay};
+    std::vector<ReplayCommand> tickCommands;
+    std::vector<std::int32_t> tickPicks;
     bool quiet;
     std::unique_ptr<Session> game;
     ReplayedPicks picks;

@@ -1,12 +1,15 @@
 #include "session/session.h"
 
 #include "entities/entity.h"
+#include "files/replay.h"
 #include "input/mouse.h"
 #include "platform/clock.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -224,9 +227,9 @@ void Session::helpPress(bool close)
 
 void Session::changeDelay(int step)
 {
-    delay += step;
-    if (delay < 0)
-        delay = 0;
+    // A replay's command can ask for any step: summed wide and held within
+    // what a replay may record, so the game stays watchable.
+    delay = int(std::clamp(std::int64_t(delay) + step, std::int64_t(0), std::int64_t(MAX_REPLAY_DELAY)));
     std::snprintf(messageBuffer, sizeof messageBuffer, "Game Delay = %d", delay);
     if (step > 0 && !quiet)
         std::printf("%s\n", messageBuffer);

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "files/replay.h"
 
 // Plays a replay through as fast as the machine goes, unseen and unheard:
@@ -6,4 +9,5 @@
 // checksums differs, "replay diverged at tick N". Returns 0 when it matched
 // its recording throughout, 1 when it did not. It needs a GL context (the
 // world's textures and lists) and nothing else: no window, no sound.
-int verifyReplay(const Replay& replay);
+// `maxTicks` stops it early (a fuzz target plays a few), matched so far.
+int verifyReplay(ReplayFile replay, std::size_t maxTicks = SIZE_MAX);

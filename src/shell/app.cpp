@@ -4,6 +4,7 @@
 #include "images/bitmap_text.h"
 #include "platform/clock.h"
 #include "platform/data_paths.h"
+#include "platform/offscreen_gl.h"
 #include "platform/viewport.h"
 #include "platform/window.h"
 #include "session/playback.h"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 const char* const Pictures::instructionFiles[INSTRUCTION_PAGE_COUNT] = {
     "instrux/title.ppm", "instrux/aliens.ppm", "instrux/radar.ppm", "instrux/fuel.ppm", "instrux/credits.ppm",
@@ -76,18 +79,25 @@ int runQuox(int argc, char** argv)
     case StartAction::PLAY:
         break;
     }
-    App app;
-    Replay replay;
-    if (!request.replay.empty() && !app.loadReplay(request.replay, replay))
-        return 2;
+    ReplayFile replay;
+    if (!request.replay.empty() && !loadReplay(request.replay, replay))
+        return quit_status::BAD_REPLAY;
     if (request.verify) {
-        // A window for the GL context the world's textures and lists need,
-        // never shown: the replay plays without a frame.
-        openGameWindow(argc, argv, false, request.sizeGiven);
-        glutHideWindow();
-        const int status = verifyReplay(replay);
-        app.quit(status);
+        // No display, window, pointer or sound: an offscreen context holds
+        // the textures and lists the world makes, and nothing is drawn.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        std::string problem;
+        std::unique_ptr<OffscreenGL> context = OffscreenGL::open(64, 64, problem);
+        if (!context) {
+            std::printf("quox: cannot check the replay: %s\n", problem.c_str());
+            return quit_status::NO_GL;
+        }
+        const int status = verifyReplay(std::move(replay)) ? quit_status::DIVERGED : quit_status::OK;
+        World::releasePrototypes();
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
+    App app;
     // The command line wins for this run; the file keeps what it had.
     const Settings& settings =
         app.settings.start(settingsPath(), QUOX_FULLSCREEN, request.muted, request.fullScreen, request.musicVolume);
@@ -348,20 +358,20 @@ void App::startGame(int variant)
     push(std::make_unique<PlayScreen>(*this, variant));
 }
 
-void App::watch(Replay replay, bool attract, bool quitAfter)
+void App::watch(ReplayFile replay, bool attract, bool quitAfter)
 {
     push(std::make_unique<WatchScreen>(*this, std::move(replay), attract, quitAfter));
 }
 
-bool App::loadReplay(const std::string& path, Replay& replay)
+bool loadReplay(const std::string& path, ReplayFile& replay)
 {
-    ReplayParse parse = readReplayFile(path);
-    const std::string problem = unplayable(parse);
+    ReplayCheck check = readReplayFile(path);
+    const std::string problem = unplayable(check);
     if (!problem.empty()) {
         std::printf("quox: %s: %s\n", path.c_str(), problem.c_str());
         return false;
     }
-    replay = std::move(parse.replay);
+    replay = std::move(check.file);
     return true;
 }
 
@@ -374,13 +384,13 @@ bool App::watchTableEntry(int index)
         std::printf("no replay kept of game %d\n", index + 1);
         return false;
     }
-    ReplayParse parse = readReplayFile(path);
-    const std::string problem = unplayable(parse);
+    ReplayCheck check = readReplayFile(path);
+    const std::string problem = unplayable(check);
     if (!problem.empty()) {
         std::printf("replay of game %d: %s\n", index + 1, problem.c_str());
         return false;
     }
-    watch(std::move(parse.replay), false);
+    watch(std::move(check.file), false);
     return true;
 }
 

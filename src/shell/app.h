@@ -112,12 +112,10 @@ public:
     void startGame(int variant);
     // Watches a replay over the screens there are (attract: the title's,
     // unheard and printing nothing); quitAfter: the run ends with it.
-    void watch(Replay replay, bool attract, bool quitAfter = false);
+    void watch(ReplayFile replay, bool attract, bool quitAfter = false);
     // The replay of the table's game at `index`, from the scores page; false
     // (with a line) when there is none to play.
     bool watchTableEntry(int index);
-    // --replay FILE: reads it; one line and false when it cannot be played.
-    bool loadReplay(const std::string& path, Replay& replay);
 
     // A frame at once (before a universe is built), and one when the loop
     // comes round.
@@ -168,3 +166,7 @@ private:
     bool leaving = false;
     int leavingWith = 0;
 };
+
+// --replay FILE: reads and checks it before any window opens; one line and
+// false when it cannot be played.
+bool loadReplay(const std::string& path, ReplayFile& replay);

@@ -23,6 +23,17 @@ struct StartRequest {
     std::string record;     // --record FILE: each game's replay is also written there
 };
 
+// The program's exit statuses (--help and the manual list them): 1 is kept
+// for a replay that diverged and means nothing else, so a script checking
+// replays can tell a broken rule from a broken machine.
+namespace quit_status {
+constexpr int OK = 0;
+constexpr int DIVERGED = 1;        // --verify: the replay did not match its recording
+constexpr int BAD_ARGUMENTS = 2;   // the command line was wrong
+constexpr int BAD_REPLAY = 3;      // --replay: the file cannot be read or played
+constexpr int NO_GL = 4;           // --verify: no offscreen GL context
+}  // namespace quit_status
+
 // seedVariable is the value of QUOX_SEED (null when unset); --seed wins.
 StartRequest readCommandLine(int argc, const char* const* argv, const char* seedVariable = nullptr);
 

@@ -169,12 +169,15 @@ damaged_caches() { # damaged_caches FIRST: the damage of the first shape
 # read_and_kept LOG SHAPE: the cache was read, nothing else said of it, and
 # it is still the same file.
 read_and_kept() {
-  [ "$(grep -c "$2\.voxels\|scanning\.\.\.\.$2\$" "$1")" = 1 ] &&
+  [ "$(grep -c "$2\.voxels\|scanning\.\.\.\.$(class_of "$2")\$" "$1")" = 1 ] &&
     cmp -s "$E2E_DIR/damaged-$2.voxels" "$GAME/$2.voxels"
 }
+# The class a cache is named for: "EvilEye" for "EvilEye.v2", a later
+# rule's cache.
+class_of() { echo "${1%.v[0-9]*}"; }
 # rescanned LOG SHAPE LINE: LINE once, one scan, and the good cache again.
 rescanned() {
-  [ "$(grep -cxF "$3" "$1")" = 1 ] && [ "$(grep -cxF "scanning....$2" "$1")" = 1 ] &&
+  [ "$(grep -cxF "$3" "$1")" = 1 ] && [ "$(grep -cxF "scanning....$(class_of "$2")" "$1")" = 1 ] &&
     cmp -s "$E2E_DIR/caches/$2.voxels" "$GAME/$2.voxels"
 }
 # A universe is random: a class seen in the first game may be missing from a
@@ -189,7 +192,7 @@ check_caches() { # check_caches RUN FIRST
       echo "$run: no $shape in this universe, its $kind cache was not read"
       continue
     fi
-    scans=$((scans + $(grep -cxF "scanning....$shape" "$log")))
+    scans=$((scans + $(grep -cxF "scanning....$(class_of "$shape")" "$log")))
     case "$kind" in
       short | byte-short | empty) line="damaged voxel map file $shape.voxels: shorter than 1600 bytes" ;;
       long) line="damaged voxel map file $shape.voxels: longer than 1600 bytes" ;;

@@ -8,32 +8,13 @@
 
 #include "../support/scratch_dir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-#include <sanitizer/lsan_interface.h>
+#include "platform/offscreen_gl.h"
 
-#include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa's driver is unloaded when the window closes, before the leak check
-// runs, and what it never freed would show as allocated from an unknown
-// module that no suppression can name. Kept loaded to the end, it shows as
-// the driver it is, and tests/sanitize/lsan.supp leaves it out.
-void keepDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-#endif
 
 // freeglut, X and the GL driver keep what they allocate for the display and
 // the window until the process ends. In the sanitizer build the leak check
@@ -51,9 +32,7 @@ void openWindow(int& argc, char** argv)
     glutCreateWindow("Quox GL test");
     glutDisplayFunc([] {});
     glutMainLoopEvent();
-#if defined(__SANITIZE_ADDRESS__)
-    keepDriverLoaded();
-#endif
+    keepGlDriverLoaded();
 }
 
 }  // namespace

@@ -525,7 +525,7 @@ TEST(AlienDebris, EachKindKeepsItsMapInItsCacheFile)
     std::vector<Entity*> made;
     for (const Alien& alien : aliens())
         made.push_back(stage.place(alien.make(stage), Vector(0, 0, -10)));
-    for (const char* file : {"Eggshell.voxels", "EvilEye.voxels", "Conic.voxels", "Spiky.voxels", "Box.voxels"}) {
+    for (const char* file : {"Eggshell.voxels", "EvilEye.v2.voxels", "Conic.voxels", "Spiky.voxels", "Box.voxels"}) {
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(std::filesystem::file_size(file), 1600u) << file;
     }

@@ -128,12 +128,14 @@ TEST(Prototypes, FirstGameBuildsEachClassOnceLaterGamesNothing)
     EXPECT_EQ(complete + 1, int(out.size())) << "the universe prints nothing after: " << out.back();
 
     // Every class's map is looked for and, in this empty folder, scanned and
-    // written, in the order of the table.
+    // written, in the order of the table (the EvilEye's under the name of
+    // its second rule).
     std::vector<std::string> expected;
     for (const char* map : {"CubeEntity", "Conic", "Spiky", "Box", "Sphere", "Sign", "Cylinder", "Eggshell", "EvilEye"}) {
-        expected.push_back(std::string("reading voxel map from ") + map + ".voxels");
+        const std::string file = std::string(map) + (std::string(map) == "EvilEye" ? ".v2" : "") + ".voxels";
+        expected.push_back("reading voxel map from " + file);
         expected.push_back(std::string("no file...scanning....") + map);
-        expected.push_back(std::string("writing voxel map to ") + map + ".voxels");
+        expected.push_back("writing voxel map to " + file);
     }
     EXPECT_EQ(voxelLines(out), expected);
 

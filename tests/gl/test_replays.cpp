@@ -22,6 +22,7 @@
 #include "session/recorder.h"
 #include "session/verify.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
@@ -88,13 +89,13 @@ std::uint64_t recordGame(const std::string& path, unsigned seed, int variant, in
     return sum;
 }
 
-// --replay FILE --verify, as the game does it: 2 when it cannot be played.
+// --replay FILE --verify, as the game does it: its own status when it
+// cannot be played.
 int verify(const std::string& path, std::string& out)
 {
     testing::internal::CaptureStdout();
-    App app;
-    Replay replay;
-    int status = app.loadReplay(path, replay) ? verifyReplay(replay) : 2;
+    ReplayFile replay;
+    int status = loadReplay(path, replay) ? verifyReplay(replay) : quit_status::BAD_REPLAY;
     out = testing::internal::GetCapturedStdout();
     return status;
 }
@@ -161,11 +162,10 @@ TEST_F(Replays, AGameHeldByTheOptionsPagePlaysBackAndLeavesTheNextAlone)
     EXPECT_EQ(verify(open, out), 0) << "after another: " << out;
 
     // Held while the page was open: the world did not step.
-    Replay replay;
+    ReplayFile replay;
     {
-        App app;
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(app.loadReplay(both, replay));
+        ASSERT_TRUE(loadReplay(both, replay));
         testing::internal::GetCapturedStdout();
     }
     testing::internal::CaptureStdout();
@@ -210,7 +210,7 @@ TEST_F(Replays, AChangedCommandDivergesAtTheCheckAfterIt)
     changed = parse.replay;
     changed.header.rules = World::RULES_VERSION + 1;
     writeAll(path, formatReplay(changed));
-    EXPECT_EQ(verify(path, out), 2) << out;
+    EXPECT_EQ(verify(path, out), quit_status::BAD_REPLAY) << out;
     EXPECT_NE(out.find("rules version " + std::to_string(World::RULES_VERSION + 1)), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     testing::internal::CaptureStdout();
@@ -251,8 +251,8 @@ TEST_F(Replays, TheTitleThemeComesBackAfterAWatchedReplay)
             return music.playing();
         };
         onTitle = settlesOn(Tune::TITLE);
-        Replay replay;
-        if (t.app.loadReplay(path, replay)) {
+        ReplayFile replay;
+        if (loadReplay(path, replay)) {
             t.app.watch(std::move(replay), false);
             watching = settlesOn(Tune::PLAY);
             t.key(27);

@@ -1,10 +1,15 @@
 #include "files/replay.h"
 
 #include "geometry/random.h"
+#include "../support/bounded_child.h"
 #include "../support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -163,6 +168,10 @@ TEST(ReplayFile, RefusesAnythingOddInOneLine)
         {with([](Replay& r) { r.commands[1].type = 0; }), "tick 1: command of no type"},
         {with([](Replay& r) { r.ticks[0].frames = MAX_FRAMES_PER_TICK + 1; }), "tick 1: too many frames"},
         {with([](Replay& r) { r.trailingFrames = MAX_FRAMES_PER_TICK + 1; }), "too many frames at the end"},
+        {with([](Replay& r) { r.header.delay = MAX_REPLAY_DELAY + 1; }), "game delay 10001 ms out of range"},
+        {with([](Replay& r) { r.header.delay = 4294967295u; }), "game delay 4294967295 ms out of range"},
+        {with([](Replay& r) { r.ticks[5].aim.x = MAX_REPLAY_AIM + 1; }), "tick 6: aim out of range"},
+        {with([](Replay& r) { r.ticks[5].aim.y = -2147483647 - 1; }), "tick 6: aim out of range"},
         {std::string(MAX_REPLAY_FILE + 1, 'q'), "too large"},
     };
     for (const Case& c : cases) {
@@ -190,11 +199,98 @@ TEST(ReplayFile, ReadsFilesAndSaysWhyNot)
     ScratchDir scratch;
     const std::string path = (scratch.path / "game.replay").string();
     std::ofstream(path, std::ios::binary) << formatReplay(sample());
-    ReplayParse parse = readReplayFile(path);
-    ASSERT_TRUE(parse.ok) << parse.problem;
-    expectSame(parse.replay, sample());
+    ReplayCheck check = readReplayFile(path);
+    ASSERT_TRUE(check.ok) << check.problem;
+    EXPECT_EQ(check.file.ticks, 9u);
+    EXPECT_EQ(check.file.score, -150);
     EXPECT_EQ(readReplayFile((scratch.path / "none").string()).problem, "No such file or directory");
-    EXPECT_EQ(readReplayFile(scratch.path.string()).problem, "not a file");
+    EXPECT_EQ(readReplayFile(scratch.path.string()).problem, "a folder, not a file");
+}
+
+// A FIFO would hold a reader that opens before it looks for as long as
+// nobody writes into it: it is refused at once.
+TEST(ReplayFile, RefusesAFifoWithoutWaitingForIt)
+{
+    ScratchDir scratch;
+    const std::string path = (scratch.path / "pipe.replay").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(finishesWithin(60, [&] { _exit(readReplayFile(path).problem == "not a regular file" ? 0 : 1); }))
+        << "the reader waits on a FIFO, or gives another reason";
+}
+
+// The ticks a player reads one by one are the ticks of the whole parse.
+TEST(ReplayFile, TickByTickReadsTheSameTicks)
+{
+    const Replay r = sample();
+    ReplayCheck check = checkReplay(formatReplay(r));
+    ASSERT_TRUE(check.ok) << check.problem;
+    EXPECT_TRUE(check.file.commandTypes[1] && check.file.commandTypes[200] && check.file.commandTypes[208]);
+    EXPECT_EQ(check.file.commandTypes.count(), 6u);
+    ReplayTickReader reader(check.file);
+    ReplayTick t;
+    std::vector<ReplayCommand> commands;
+    std::vector<std::int32_t> picks;
+    for (const ReplayTick& s : r.ticks) {
+        ASSERT_TRUE(reader.next(t, commands, picks));
+        EXPECT_EQ(t.frames, s.frames);
+        EXPECT_EQ(t.clockStep, s.clockStep);
+        EXPECT_TRUE(t.aim == s.aim);
+        EXPECT_EQ(t.checked, s.checked);
+        EXPECT_EQ(t.checksum, s.checksum);
+        ASSERT_EQ(commands.size(), s.commandCount);
+        ASSERT_EQ(picks.size(), s.pickCount);
+        EXPECT_EQ(t.firstCommand, 0u);
+        EXPECT_EQ(t.firstPick, 0u);
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            EXPECT_TRUE(commands[i] == r.commands[s.firstCommand + i]);
+        for (std::size_t i = 0; i < picks.size(); ++i)
+            EXPECT_EQ(picks[i], r.picks[s.firstPick + i]);
+    }
+    EXPECT_FALSE(reader.next(t, commands, picks)) << "nothing after the last tick";
+    EXPECT_TRUE(commands.empty() && picks.empty());
+}
+
+namespace {
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// A long game of one-byte ticks costs its file, not a table of its ticks:
+// 4 Mi ticks checked and read through with little more than the file's own
+// memory (a table of them would take 200 MiB). Measured in a child, whose
+// peak is its own.
+TEST(ReplayFile, ALongGameCostsItsFileNotATableOfTicks)
+{
+    ReplayRecorder recorder;
+    ReplayHeader h;
+    h.interval = MAX_REPLAY_INTERVAL;
+    recorder.begin(h);
+    const std::uint32_t ticks = 4u << 20;
+    for (std::uint32_t i = 0; i < ticks; ++i)
+        recorder.tick(1, h.delay, nullptr, 0, ReplayAim(), nullptr, 0, 0);
+    std::string bytes = recorder.finish(0, 0, 0);
+    ASSERT_LT(bytes.size(), std::size_t(ticks) + (ticks / MAX_REPLAY_INTERVAL) * 8 + 64);
+    EXPECT_TRUE(finishesWithin(120, [&] {
+        const long before = peakResidentKiB();
+        ReplayCheck check = checkReplay(std::move(bytes));
+        ReplayTickReader reader(check.file);
+        ReplayTick t;
+        std::vector<ReplayCommand> commands;
+        std::vector<std::int32_t> picks;
+        std::uint32_t read = 0;
+        while (reader.next(t, commands, picks))
+            ++read;
+        const long grown = peakResidentKiB() - before;
+        std::printf("read %u ticks; peak grew by %ld KiB\n", read, grown);
+        std::fflush(stdout);
+        _exit(check.ok && read == ticks && grown < 32 * 1024 ? 0 : 1);
+    }));
 }
 
 TEST(ReplayFile, KeptReplaysAreNamedForTheirGame)

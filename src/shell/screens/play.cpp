@@ -208,7 +208,7 @@ void PlayScreen::keepRecording(bool kept, const ScoreEntry& entry)
     if (kept && app.bestScores) {
         makeFolders(replaysPath());
         writeReplayFile(keptReplayPath(entry), bytes);
-        pruneKeptReplays(app.bestScores->table());
+        app.bestScores->pruneReplays(replaysPath());
     }
 }
 

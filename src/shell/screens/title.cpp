@@ -104,10 +104,10 @@ void TitleScreen::attract()
     activity();
     if (!app.bestScores || app.bestScores->table().empty())
         return;
-    ReplayParse parse = readReplayFile(keptReplayPath(app.bestScores->table().entries().front()));
-    if (!unplayable(parse).empty())
+    ReplayCheck check = readReplayFile(keptReplayPath(app.bestScores->table().entries().front()));
+    if (!unplayable(check).empty())
         return;
-    app.watch(std::move(parse.replay), true);
+    app.watch(std::move(check.file), true);
 }
 
 void TitleScreen::draw()

@@ -21,7 +21,7 @@ constexpr std::uint32_t DROP_LAG_MS = 100;
 
 }  // namespace
 
-WatchScreen::WatchScreen(App& app_, Replay replay, bool attract_, bool quitAfter_)
+WatchScreen::WatchScreen(App& app_, ReplayFile replay, bool attract_, bool quitAfter_)
     : Screen(app_), attract(attract_), quitAfter(quitAfter_), events(app_.sound)
 {
     if (attract)

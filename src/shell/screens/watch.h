@@ -21,7 +21,7 @@ public:
     // bursts; then the attract mode ends.
     static constexpr std::uint32_t ENDING_MS = 3000;
 
-    WatchScreen(App& app, Replay replay, bool attract, bool quitAfter);
+    WatchScreen(App& app, ReplayFile replay, bool attract, bool quitAfter);
     ~WatchScreen() override;
 
     void command(const Command& command) override;
