@@ -88,6 +88,7 @@ void openSound(bool muted)
 {
     audio.setMuted(muted);
     audio.onClose(closeMusic);
+    audio.onReopen([] { openMusic(musicVolume()); });
     audio.open(soundPath("sounds"));
 }
 
