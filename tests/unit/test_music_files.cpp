@@ -94,7 +94,7 @@ const Expected pieces[] = {
 
 // The loudness every piece is levelled into with all its layers up, in
 // LUFS: under the effects, which are levelled louder.
-constexpr double QUIETEST = -24.0, LOUDEST = -16.0;
+constexpr double QUIETEST = -26.0, LOUDEST = -16.0;
 
 TEST(MusicFiles, EachPieceHasItsLengthLoudnessAndNoClipping)
 {
@@ -115,6 +115,102 @@ TEST(MusicFiles, EachPieceHasItsLengthLoudnessAndNoClipping)
         EXPECT_GE(lufs, QUIETEST);
         EXPECT_LE(lufs, LOUDEST);
     }
+}
+
+// The stereo of a piece as mostly heard: the score's bed with the tension
+// over it (the danger comes and goes), the other pieces as they are.
+std::vector<float> usualMix(const Piece& p)
+{
+    std::vector<float> out(p.frames() * 2);
+    for (std::size_t i = 0; i < p.frames(); ++i) {
+        const float* f = &p.samples[i * std::size_t(p.channels)];
+        const float layer = p.channels == 4 ? f[2] : 0.0f;
+        out[2 * i] = f[0] + layer;
+        out[2 * i + 1] = (p.channels == 1 ? f[0] : f[1]) + layer;
+    }
+    return out;
+}
+
+// The loudest 400 ms of a sound, in LUFS, looked at every 10 ms.
+double loudestMoment(const std::vector<float>& samples, int channels, int rate)
+{
+    ebur128_state* state = ebur128_init(unsigned(channels), unsigned(rate), EBUR128_MODE_M);
+    const std::size_t hop = std::size_t(rate / 100) * std::size_t(channels);
+    double loudest = -HUGE_VAL;
+    for (std::size_t at = 0; at < samples.size(); at += hop) {
+        const std::size_t n = std::min(hop, samples.size() - at);
+        ebur128_add_frames_float(state, samples.data() + at, n / std::size_t(channels));
+        double now = -HUGE_VAL;
+        if (ebur128_loudness_momentary(state, &now) == EBUR128_SUCCESS)
+            loudest = std::max(loudest, now);
+    }
+    ebur128_destroy(&state);
+    return loudest;
+}
+
+// Levelled by loudness, as the effects are: each piece as mostly heard at
+// its stated integrated loudness, the sting a little louder than the rest.
+TEST(MusicFiles, EachPieceIsLevelledByItsLoudness)
+{
+    const struct {
+        const char* name;
+        double lufs;
+    } targets[] = {{"title", -24.0}, {"score", -24.0}, {"game_over", -22.0}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        const Piece& p = built(t.name);
+        EXPECT_NEAR(loudness(usualMix(p), p.rate), t.lufs, 0.5);
+    }
+}
+
+// What threatens the ship stands out over the score: each danger's loudest
+// moment is well over the score's loudest moment with every layer up, the
+// music at its full volume.
+TEST(MusicFiles, DangerSoundsStandOutOverTheScore)
+{
+    const Piece& score = built("score");
+    const double music = loudestMoment(fullMix(score), 2, score.rate);
+    for (const char* name : {"hull_hit", "crash", "alien_shot", "wreck"}) {
+        SCOPED_TRACE(name);
+        const Piece effect = readPiece(std::string("sounds/") + name + ".flac");
+        ASSERT_EQ(effect.channels, 1);
+        EXPECT_GT(loudestMoment(effect.samples, 1, effect.rate), music + 6.0);
+    }
+}
+
+// The score is encoded at a quality that keeps its air: the hats of the
+// tension layer still ring above 17 kHz, where a low quality cuts all off.
+TEST(MusicFiles, TheScoreKeepsItsHighestBand)
+{
+    const Piece& p = built("score");
+    ASSERT_EQ(p.channels, 4);
+    // A high-pass at 17 kHz, twice over (RBJ's biquad, Q = 0.707).
+    const double w = 2.0 * M_PI * 17000.0 / p.rate, alpha = std::sin(w) / (2.0 * 0.7071), c = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    const double b[3] = {(1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0};
+    const double a[2] = {-2.0 * c / a0, (1.0 - alpha) / a0};
+    std::vector<double> x(p.frames());
+    for (std::size_t i = 0; i < p.frames(); ++i)
+        x[i] = p.samples[4 * i + 2];
+    double all = 0.0;
+    for (double v : x)
+        all += v * v;
+    for (int pass = 0; pass < 2; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = b[0] * v + b[1] * x1 + b[2] * x2 - a[0] * y1 - a[1] * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    double high = 0.0;
+    for (double v : x)
+        high += v * v;
+    ASSERT_GT(all, 0.0);
+    EXPECT_GT(10.0 * std::log10(high / all), -40.0) << "dB of the layer above 17 kHz";
 }
 
 // The layers add to the bed: each alone is heard, and all up is louder

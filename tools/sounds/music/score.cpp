@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../loudness.h"
 #include "instruments.h"
 
 namespace music {
@@ -208,43 +209,30 @@ void addOstinato(Track& t, const Form& form, float gain)
     }
 }
 
-double rmsOf(const std::vector<const Signal*>& mix)
-{
-    double sum = 0.0;
-    std::size_t n = 0;
-    for (const Signal* s : mix) {
-        for (float x : *s)
-            sum += double(x) * x;
-        n += s->size();
-    }
-    return n ? std::sqrt(sum / double(n)) : 0.0;
-}
-
-// One gain for the whole piece: the mix as mostly heard at the target
-// loudness, unless that would take a peak of the loudest mix above the
-// limit.
-void level(Piece& p, const Signal& usualLeft, const Signal& usualRight, const Signal& fullLeft,
+// One gain for the whole piece: the mix as mostly heard at `lufs`, unless
+// that would take a peak of the loudest mix above the limit.
+void level(Piece& p, double lufs, const Signal& usualLeft, const Signal& usualRight, const Signal& fullLeft,
            const Signal& fullRight)
 {
-    const double rms = rmsOf({&usualLeft, &usualRight});
+    const double now = integratedLoudness(usualLeft, usualRight, synth::RATE);
     float largest = 0.0f;
     for (const Signal* s : {&fullLeft, &fullRight})
         for (float x : *s)
             largest = std::max(largest, std::fabs(x));
-    if (rms <= 0.0 || largest <= 0.0f)
+    if (now <= -70.0 || largest <= 0.0f)
         return;
-    float k = float(std::pow(10.0, TARGET_RMS_DB / 20.0) / rms);
+    float k = float(std::pow(10.0, (lufs - now) / 20.0));
     k = std::min(k, PEAK_LIMIT / largest);
     for (Signal& c : p.channels)
         for (float& x : c)
             x *= k;
 }
 
-Piece stereo(const Track& t)
+Piece stereo(const Track& t, double lufs)
 {
     Piece p;
     p.channels = {t.left, t.right};
-    level(p, t.left, t.right, t.left, t.right);
+    level(p, lufs, t.left, t.right, t.left, t.right);
     return p;
 }
 
@@ -263,7 +251,7 @@ Piece titleTheme()
         t.add(at, bell(62 + 12 + form.chords[i].root - (form.chords[i].root > 7 ? 12 : 0), 2.5f), 0.12f, 0.4f);
         t.add(at, bass(36 + form.chords[i].root, float(8.0 * form.beat) * 0.95f), 0.35f);
     }
-    return stereo(t);
+    return stereo(t, MUSIC_LUFS);
 }
 
 Piece playScore()
@@ -304,7 +292,7 @@ Piece playScore()
         fullLeft[i] += danger.left[i];
         fullRight[i] += danger.left[i];
     }
-    level(p, usualLeft, usualRight, fullLeft, fullRight);
+    level(p, MUSIC_LUFS, usualLeft, usualRight, fullLeft, fullRight);
     return p;
 }
 
@@ -331,7 +319,7 @@ Piece gameOverSting()
     t.add(3.0 * beat, bell(69, 3.0f), 0.15f, -0.3f);
     synth::fadeEnds(t.left, 0.002f, 1.0f);
     synth::fadeEnds(t.right, 0.002f, 1.0f);
-    return stereo(t);
+    return stereo(t, STING_LUFS);
 }
 
 }  // namespace music
