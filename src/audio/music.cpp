@@ -247,6 +247,12 @@ Tune Music::playing() const
     return current;
 }
 
+void Music::setSeed(unsigned gameSeed)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    seed = gameSeed;
+}
+
 void Music::setLayers(float tension, float danger)
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -289,6 +295,7 @@ Music::Wanted Music::take(std::chrono::steady_clock::time_point now)
 {
     Wanted w;
     w.tune = wanted;
+    w.phrase = startPhrase(seed);
     w.tension = tensionWanted;
     w.danger = dangerWanted;
     float duckGain = 1.0f;
@@ -383,6 +390,12 @@ bool Music::feed(const Wanted& w, float& level, float dt)
         deck.tune = w.tune;
         if (w.tune != Tune::NONE && found[int(w.tune)])
             deck.file = openTune(pathOf(folder, w.tune), deck.channels);
+        if (deck.file && w.tune == Tune::PLAY) {
+            const sf_count_t frames = sf_seek(deck.file, 0, SEEK_END);
+            const sf_count_t phrase = frames > 0 ? frames / SCORE_PHRASES : 0;
+            if (sf_seek(deck.file, phrase * w.phrase, SEEK_SET) < 0)
+                sf_seek(deck.file, 0, SEEK_SET);
+        }
         decks.push_back(deck);
     }
 

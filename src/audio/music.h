@@ -70,6 +70,13 @@ public:
     void play(Tune t);
     Tune playing() const;
 
+    // The score is written in SCORE_PHRASES phrases of equal length; each
+    // game starts it at the one its seed chooses, so games do not all open
+    // alike. Taken the next time the score is asked for.
+    static constexpr int SCORE_PHRASES = 8;
+    static int startPhrase(unsigned seed) { return int((seed * 2654435761u) >> 29); }
+    void setSeed(unsigned seed);
+
     // The score's upper layers, each from 0 (out) to 1 (full), reached over
     // LAYER_FADE_SECONDS.
     void setLayers(float tension, float danger);
@@ -107,6 +114,7 @@ private:
     };
     struct Wanted {
         Tune tune;
+        int phrase;
         float tension, danger, level;
         bool levelMoving;
     };
@@ -130,6 +138,7 @@ private:
     bool quitting = false;
     Tune wanted = Tune::NONE;
     Tune current = Tune::NONE;
+    unsigned seed = 0;
     float tensionWanted = 0.0f, dangerWanted = 0.0f;
     int volumePercent = DEFAULT_VOLUME;
     bool lowered = false;

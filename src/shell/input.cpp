@@ -9,6 +9,8 @@
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/frame.h"
+#include "shell/music.h"
+#include "audio/music.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "shell/pacing.h"
@@ -547,6 +549,7 @@ void setUpGame(int variant, unsigned seed)
     flyToStartPose();
     gameVariant = variant;
     world = new World(true, variant, ship, seed);
+    gameMusic().setSeed(seed);
     world->events = playerEvents();
     world->clock = gameClock;
     mouse = new MouseState();

@@ -432,6 +432,73 @@ TEST_F(MusicTest, AFailedOpenLeavesNoBuffersBehind)
     finish();
 }
 
+// A game's seed chooses the phrase the score starts at. The fixture's
+// score holds in each of its eight phrases a tone of its own: the tone
+// heard is the phrase's the seed chose, for seeds that choose the first,
+// one in the middle and the last.
+TEST_F(MusicTest, TheScoreStartsAtThePhraseTheSeedChooses)
+{
+    const double phraseHz[Music::SCORE_PHRASES] = {200, 250, 300, 350, 400, 450, 500, 600};
+    {
+        SF_INFO info = {};
+        info.samplerate = 44100;
+        info.channels = 4;
+        info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+        SNDFILE* file = sf_open((folder / "score.ogg").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        const int each = 3 * 44100;   // three seconds a phrase
+        std::vector<float> frame(4, 0.0f);
+        for (int i = 0; i < each * Music::SCORE_PHRASES; ++i) {
+            frame[0] = frame[1] = float(LEVEL * std::sin(2.0 * M_PI * phraseHz[i / each] * i / 44100.0));
+            sf_writef_float(file, frame.data(), 1);
+        }
+        sf_close(file);
+    }
+    int wantedPhrases[3] = {0, 4, Music::SCORE_PHRASES - 1};
+    for (int want : wantedPhrases) {
+        SCOPED_TRACE(want);
+        unsigned seed = 1;
+        while (Music::startPhrase(seed) != want)
+            ++seed;
+        music.setSeed(seed);
+        music.play(Tune::PLAY);
+        const double asked = now();
+        at(asked + LATENCY + 1.0);
+        music.play(Tune::TITLE);
+        at(asked + LATENCY + 1.0 + Music::CROSSFADE_SECONDS + LATENCY);
+    }
+    const Recording r = finish();
+    double asked = 0.0;
+    for (int want : wantedPhrases) {
+        SCOPED_TRACE(want);
+        // The first second after the score came in, in each round.
+        const double in = whenTone(r, phraseHz[want], asked, 0.3 * LEVEL, true);
+        ASSERT_GT(in, 0.0);
+        for (int other = 0; other < Music::SCORE_PHRASES; ++other) {
+            if (other != want)
+                EXPECT_LT(toneLevel(r, phraseHz[other], in, in + 0.5), 0.02) << phraseHz[other] << " Hz";
+        }
+        asked = in + 1.0;
+    }
+}
+
+// The seeds choose every phrase, and neighbouring seeds seldom the same.
+TEST(ScorePhrases, SeedsSpreadOverEveryPhrase)
+{
+    int count[Music::SCORE_PHRASES] = {};
+    int sameAsBefore = 0;
+    for (unsigned seed = 1; seed <= 800; ++seed) {
+        const int p = Music::startPhrase(seed);
+        ASSERT_GE(p, 0);
+        ASSERT_LT(p, Music::SCORE_PHRASES);
+        ++count[p];
+        sameAsBefore += p == Music::startPhrase(seed - 1) ? 1 : 0;
+    }
+    for (int c : count)
+        EXPECT_GT(c, 50);
+    EXPECT_LT(sameAsBefore, 200);
+}
+
 // A missing piece and a damaged one are named once each; the one left plays.
 TEST(MusicFiles, AMissingOrDamagedPieceIsNamedAndTheRestPlay)
 {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,8 +175,41 @@ TEST(MusicFiles, DangerSoundsStandOutOverTheScore)
         SCOPED_TRACE(name);
         const Piece effect = readPiece(std::string("sounds/") + name + ".flac");
         ASSERT_EQ(effect.channels, 1);
-        EXPECT_GT(loudestMoment(effect.samples, 1, effect.rate), music + 6.0);
+        EXPECT_GT(loudestMoment(effect.samples, 1, effect.rate), music + 6.0) << "the score at " << music << " LUFS";
     }
+}
+
+// The power spectrum of one frame of 2^k samples under a Hann window, by
+// an iterative radix-2 FFT: bin k is k * rate / size Hz.
+std::vector<double> powerSpectrum(const std::vector<double>& frame)
+{
+    const std::size_t n = frame.size();
+    std::vector<std::complex<double>> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = frame[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = x[i + k], v = x[i + k + len / 2] * wk;
+                x[i + k] = u + v;
+                x[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    std::vector<double> power(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k)
+        power[k] = std::norm(x[k]);
+    return power;
 }
 
 // The score is encoded at a quality that keeps its air: the hats of the
@@ -184,33 +218,74 @@ TEST(MusicFiles, TheScoreKeepsItsHighestBand)
 {
     const Piece& p = built("score");
     ASSERT_EQ(p.channels, 4);
-    // A high-pass at 17 kHz, twice over (RBJ's biquad, Q = 0.707).
-    const double w = 2.0 * M_PI * 17000.0 / p.rate, alpha = std::sin(w) / (2.0 * 0.7071), c = std::cos(w);
-    const double a0 = 1.0 + alpha;
-    const double b[3] = {(1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0};
-    const double a[2] = {-2.0 * c / a0, (1.0 - alpha) / a0};
-    std::vector<double> x(p.frames());
-    for (std::size_t i = 0; i < p.frames(); ++i)
-        x[i] = p.samples[4 * i + 2];
-    double all = 0.0;
-    for (double v : x)
-        all += v * v;
-    for (int pass = 0; pass < 2; ++pass) {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& v : x) {
-            const double y = b[0] * v + b[1] * x1 + b[2] * x2 - a[0] * y1 - a[1] * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
-            v = y;
+    constexpr std::size_t SIZE = 4096;
+    double high = 0.0, all = 0.0;
+    std::vector<double> frame(SIZE);
+    for (std::size_t at = 0; at + SIZE <= p.frames(); at += 8 * SIZE) {
+        for (std::size_t i = 0; i < SIZE; ++i)
+            frame[i] = p.samples[4 * (at + i) + 2];
+        const std::vector<double> power = powerSpectrum(frame);
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            all += power[k];
+            if (double(k) * p.rate / SIZE >= 17000.0)
+                high += power[k];
         }
     }
-    double high = 0.0;
-    for (double v : x)
-        high += v * v;
     ASSERT_GT(all, 0.0);
-    EXPECT_GT(10.0 * std::log10(high / all), -40.0) << "dB of the layer above 17 kHz";
+    EXPECT_GT(10.0 * std::log10(std::max(high, 1e-30) / all), -40.0) << "dB of the layer above 17 kHz";
+}
+
+// Phrases, not one bar over and over: each of the score's layers, bar by
+// bar, as the level of each sixteenth's attacks (of the sound's steps from
+// sample to sample, which its onsets fill and its sustain hardly does).
+// Bars whose rhythms match closely count as one figure; the tension and the
+// danger each play several (the A and B sections, the turnarounds), and
+// the A section comes back as it was.
+TEST(MusicFiles, TheScoresLayersPlayPhrasesNotOneBar)
+{
+    const Piece& p = built("score");
+    ASSERT_EQ(p.channels, 4);
+    const double sixteenth = 60.0 / 128.0 / 4.0 * p.rate;
+    const std::size_t bars = std::size_t(double(p.frames()) / (16.0 * sixteenth));
+    ASSERT_GE(bars, 32u);
+    for (int layer : {2, 3}) {
+        SCOPED_TRACE(layer == 2 ? "tension" : "danger");
+        std::vector<std::array<double, 16>> rhythm(bars);
+        for (std::size_t b = 0; b < bars; ++b) {
+            double loudest = 0.0;
+            for (int s = 0; s < 16; ++s) {
+                const std::size_t from = std::size_t((double(b) * 16 + s) * sixteenth);
+                const std::size_t to = std::size_t((double(b) * 16 + s + 1) * sixteenth);
+                double sum = 0.0;
+                for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
+                    const double step = double(p.samples[4 * i + std::size_t(layer)]) -
+                                        double(p.samples[4 * (i - 1) + std::size_t(layer)]);
+                    sum += step * step;
+                }
+                rhythm[b][std::size_t(s)] = std::sqrt(sum / double(to - from));
+                loudest = std::max(loudest, rhythm[b][std::size_t(s)]);
+            }
+            for (double& v : rhythm[b])
+                v /= std::max(loudest, 1e-9);
+        }
+        auto alike = [&](std::size_t a, std::size_t b) {
+            double dot = 0.0, na = 0.0, nb = 0.0;
+            for (std::size_t s = 0; s < 16; ++s) {
+                dot += rhythm[a][s] * rhythm[b][s];
+                na += rhythm[a][s] * rhythm[a][s];
+                nb += rhythm[b][s] * rhythm[b][s];
+            }
+            return dot / std::sqrt(na * nb) > 0.97;
+        };
+        std::vector<std::size_t> figures;
+        for (std::size_t b = 0; b < bars; ++b)
+            if (std::none_of(figures.begin(), figures.end(), [&](std::size_t f) { return alike(b, f); }))
+                figures.push_back(b);
+        EXPECT_GE(figures.size(), 3u);
+        // The second A (bars 32 to 47) is the first (bars 0 to 15) again.
+        for (std::size_t b = 0; b < 16 && b + 32 < bars; ++b)
+            EXPECT_TRUE(alike(b, b + 32)) << "bar " << b;
+    }
 }
 
 // The layers add to the bed: each alone is heard, and all up is louder
