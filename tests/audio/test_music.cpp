@@ -133,6 +133,18 @@ protected:
         return readRecording(recordingPath);
     }
 
+    // The title theme settled, then the score asked for (`asked`, seconds
+    // from the start) and `after` seconds of it.
+    Recording titleThenScore(double& asked, double after)
+    {
+        music.play(Tune::TITLE);
+        at(SETTLED + 0.6);
+        asked = now();
+        music.play(Tune::PLAY);
+        at(asked + after);
+        return finish();
+    }
+
     // The first moment from `from` on where the tone's level, over 50 ms
     // windows, is above (rising) or below (falling) `threshold`; -1 if never.
     static double whenTone(const Recording& r, double hz, double from, double threshold, bool rising)
@@ -153,12 +165,8 @@ protected:
 
 TEST_F(MusicTest, TheTitleThemePlaysAndAGameCrossfadesToTheScoreInTime)
 {
-    music.play(Tune::TITLE);
-    at(SETTLED + 0.6);
-    const double asked = now();
-    music.play(Tune::PLAY);
-    at(asked + SETTLED + 1.0);
-    const Recording r = finish();
+    double asked = 0.0;
+    const Recording r = titleThenScore(asked, SETTLED + 1.0);
     ASSERT_GT(r.seconds(), asked + SETTLED);
 
     EXPECT_NEAR(toneLevel(r, TITLE_HZ, SETTLED, asked), LEVEL, 0.05);
@@ -322,12 +330,8 @@ TEST_F(MusicTest, TheLoudestOverlapStaysBelowFullScale)
 // halve it in the middle.
 TEST_F(MusicTest, ACrossfadeKeepsItsPowerThroughTheMiddle)
 {
-    music.play(Tune::TITLE);
-    at(SETTLED + 0.3);
-    const double asked = now();
-    music.play(Tune::PLAY);
-    at(asked + SETTLED + 0.5);
-    const Recording r = finish();
+    double asked = 0.0;
+    const Recording r = titleThenScore(asked, SETTLED + 0.5);
     const double in = whenTone(r, BED_HZ, asked - 0.1, 0.05 * LEVEL, true);
     const double out = whenTone(r, TITLE_HZ, asked - 0.1, 0.05 * LEVEL, false);
     ASSERT_GT(in, 0.0);
@@ -475,8 +479,9 @@ TEST_F(MusicTest, TheScoreStartsAtThePhraseTheSeedChooses)
         const double in = whenTone(r, phraseHz[want], asked, 0.3 * LEVEL, true);
         ASSERT_GT(in, 0.0);
         for (int other = 0; other < Music::SCORE_PHRASES; ++other) {
-            if (other != want)
+            if (other != want) {
                 EXPECT_LT(toneLevel(r, phraseHz[other], in, in + 0.5), 0.02) << phraseHz[other] << " Hz";
+            }
         }
         asked = in + 1.0;
     }
