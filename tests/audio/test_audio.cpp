@@ -204,9 +204,15 @@ TEST_F(AudioTest, TheEffectsVolumeScalesNewSoundsAndSoundsPlaying)
         until(start, 1400);
         const Recording r = finish();
         ASSERT_GT(r.left.size(), std::size_t(r.rate));
+        // Measured from where the sound begins: the recording began when the
+        // device opened, before the effects loaded, which a busy machine
+        // makes slow.
+        const std::vector<double> at = onsets(r, 0.001f, 0.0);
+        ASSERT_FALSE(at.empty());
         auto part = [&](double from, double to) {
             std::vector<float> mix;
-            for (std::size_t k = std::size_t(from * r.rate); k < std::size_t(to * r.rate); ++k)
+            const std::size_t end = std::min(r.left.size(), std::size_t((at[0] + to) * r.rate));
+            for (std::size_t k = std::size_t((at[0] + from) * r.rate); k < end; ++k)
                 mix.push_back(r.left[k] + r.right[k]);
             return rms(mix);
         };
