@@ -27,8 +27,9 @@ constexpr float LEVEL_SMOOTHING_SECONDS = 0.08f;
 // thread wakes this often to move the source's gain; otherwise only when
 // the queue has room.
 constexpr std::chrono::milliseconds LEVEL_STEP(15);
-// The queue is topped up once this many blocks have played: the rest (a
-// little under 0.2 s) plays on while the thread sleeps.
+// The queue is topped up once this many blocks have played: the rest (over
+// a quarter of a second) plays on while the thread sleeps, enough for a
+// machine busy with other work to wake it late.
 constexpr int REFILL_AT = 2;
 // A loud moment is turned down at once and let back up slowly.
 constexpr float LIMIT_RELEASE_SECONDS = 0.5f;

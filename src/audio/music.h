@@ -129,7 +129,7 @@ private:
     bool found[TUNE_COUNT] = {};
     bool running = false;
     unsigned int source = 0;
-    static constexpr int BUFFERS = 6;
+    static constexpr int BUFFERS = 8;
     unsigned int buffers[BUFFERS] = {};
 
     // Asked for by the game, read by the stream's thread.

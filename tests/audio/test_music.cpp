@@ -32,7 +32,7 @@ std::string recordingPath;
 constexpr double TITLE_HZ = 440, BED_HZ = 220, TENSION_HZ = 330, DANGER_HZ = 550, STING_HZ = 660;
 constexpr double LEVEL = 0.3;   // each tone's amplitude in its file
 // From a call to its effect in the recording: the queued buffers (a
-// quarter of a second), the thread's pace and the wave writer's periods,
+// third of a second), the thread's pace and the wave writer's periods,
 // with room for a machine busy with builds beside the test.
 constexpr double LATENCY = 1.2;
 // The first piece rises from silence over a crossfade of its own.
@@ -568,8 +568,9 @@ TEST(LostDevice, TheMusicRestsWithItsDeviceAndGoesOnWhenOneComesBack)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setrlimit(RLIMIT_FSIZE, &unlimited);
     ASSERT_TRUE(music.deviceLost());
-    const double playedBefore = std::chrono::duration<double>(Clock::now() - start).count();
     const long long mixedAtLoss = music.framesMixed();
+    const double playedBefore = double(mixedAtLoss) / 44100.0;   // the one piece's place then
+    ASSERT_GT(playedBefore, 0.5);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LE(music.framesMixed() - mixedAtLoss, 4096) << "mixed with nowhere to play";
 
@@ -607,8 +608,8 @@ TEST(LostDevice, TheMusicRestsWithItsDeviceAndGoesOnWhenOneComesBack)
     const std::size_t later = onset + std::size_t(2 * r.rate);
     ASSERT_LT(later, r.left.size()) << "heard from " << double(onset) / r.rate << " s of " << r.seconds();
     // Two seconds after it is heard again, the ramp is two seconds on from
-    // where it was when the device went.
-    EXPECT_GT(rampSeconds(r.left[later]), 2.0 + 0.5 * playedBefore) << "played " << playedBefore << " s before";
+    // where it was when the device went (give or take the fade in).
+    EXPECT_GT(rampSeconds(r.left[later]), 2.0 + 0.5 * playedBefore) << "mixed " << playedBefore << " s before";
 }
 
 // Without the effects' device the music does not start, and says nothing
