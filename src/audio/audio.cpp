@@ -90,26 +90,43 @@ Audio::~Audio()
     close();
 }
 
-bool Audio::open(const std::string& folder)
+bool Audio::open(const std::string& from)
 {
     close();
+    folder = from;
+    const char* problem = begin(true);
+    if (problem) {
+        std::printf("no sound: %s\n", problem);
+        return false;
+    }
+    std::printf("%d sounds loaded from %s\n", effectsLoaded(), folder.c_str());
+    return true;
+}
+
+// The one place a device and its context are made.
+bool Audio::openDevice()
+{
     if (!openALWordsWanted())
         setenv("ALSOFT_LOGLEVEL", "0", 1);
-    {
-        QuietStandardError quiet;
-        device = alcOpenDevice(nullptr);
-        if (device)
-            context = alcCreateContext(device, nullptr);
-    }
-    if (!device) {
-        std::printf("no sound: no audio device could be opened\n");
-        return false;
-    }
+    QuietStandardError quiet;
+    device = alcOpenDevice(nullptr);
+    if (device)
+        context = alcCreateContext(device, nullptr);
+    return device != nullptr;
+}
+
+// The device opened and made ready, the effects loaded (each one that
+// cannot be read named when `say`); what went wrong, or null.
+const char* Audio::begin(bool say)
+{
+    if (!openDevice())
+        return "no audio device could be opened";
     if (!context || !alcMakeContextCurrent(context)) {
-        std::printf("no sound: the audio device gave no context (%s)\n",
-                    alcGetString(device, alcGetError(device)));
+        static char reason[200];
+        std::snprintf(reason, sizeof reason, "the audio device gave no context (%s)",
+                      alcGetString(device, alcGetError(device)));
         close();
-        return false;
+        return reason;
     }
     alGetError();
     alGenBuffers(EFFECT_COUNT, buffers);
@@ -120,9 +137,8 @@ bool Audio::open(const std::string& folder)
     for (Fade& f : fades)
         alGenSources(1, &f.source);
     if (alGetError() != AL_NO_ERROR) {
-        std::printf("no sound: the audio device has too few voices\n");
         close();
-        return false;
+        return "the audio device has too few voices";
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     for (Voice* group : {voices, loops}) {
@@ -145,27 +161,28 @@ bool Audio::open(const std::string& folder)
     fadeMs = refresh > 0 ? std::uint32_t(std::max(20, 3000 / refresh)) : 50;
     canCheckConnection = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
-    loadEffects(folder);
-    std::printf("%d sounds loaded from %s\n", effectsLoaded(), folder.c_str());
-    return true;
+    alListenerfv(AL_POSITION, listener);
+    loadEffects(say);
+    return nullptr;
 }
 
-void Audio::loadEffects(const std::string& folder)
+void Audio::loadEffects(bool say)
 {
     for (int i = 0; i < EFFECT_COUNT; ++i) {
         std::string path = folder + "/" + effectName(Effect(i)) + ".flac";
-        loaded[i] = loadEffect(path, buffers[i], seconds[i]);
+        loaded[i] = loadEffect(path, buffers[i], seconds[i], say);
     }
 }
 
 // Mono (OpenAL places only mono sounds), at most half a minute, every frame
 // there: anything else is called damaged and stays silent.
-bool Audio::loadEffect(const std::string& path, unsigned int buffer, float& length)
+bool Audio::loadEffect(const std::string& path, unsigned int buffer, float& length, bool say)
 {
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        std::printf("cannot read sound %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        if (say)
+            std::printf("cannot read sound %s: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
     }
     const char* problem = nullptr;
@@ -183,14 +200,16 @@ bool Audio::loadEffect(const std::string& path, unsigned int buffer, float& leng
     }
     sf_close(file);
     if (problem) {
-        std::printf("cannot read sound %s: %s\n", path.c_str(), problem);
+        if (say)
+            std::printf("cannot read sound %s: %s\n", path.c_str(), problem);
         return false;
     }
     alGetError();
     alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size() * sizeof(short)),
                  info.samplerate);
     if (alGetError() != AL_NO_ERROR) {
-        std::printf("cannot read sound %s: the device refused it\n", path.c_str());
+        if (say)
+            std::printf("cannot read sound %s: the device refused it\n", path.c_str());
         return false;
     }
     length = float(info.frames) / float(info.samplerate);
@@ -243,6 +262,8 @@ void Audio::close()
     }
     for (bool& on : loopOn)
         on = false;
+    holdPending = false;
+    lost = announce = false;
 }
 
 // How loud a voice is where the listener is now: its own level and the
@@ -455,6 +476,7 @@ void Audio::setLoop(Loop loop, bool on, const Vector& where, bool here, float pi
     alSourcefv(v.source, AL_POSITION, here ? origin : where.data());
     alSourcef(v.source, AL_REFERENCE_DISTANCE, NEAR);
     alSourcef(v.source, AL_PITCH, pitch);
+    v.gain = gain;
     alSourcef(v.source, AL_GAIN, gain * effectsVolume);
     if (!loopOn[loop]) {
         v.effect = effect;
@@ -527,10 +549,22 @@ void Audio::setEffectsVolume(float volume)
     if (!context)
         return;
     // The voices sounding now follow at once; the loops with the next frame.
-    for (const Voice& v : voices)
-        alSourcef(v.source, AL_GAIN, v.gain * effectsVolume);
+    for (Voice& v : voices)
+        if (!v.heldByPause)
+            voiceGain(v, 1.0f);
 }
 
+// The voice's own level as the game asked for it; the source is set to
+// `gain` of that.
+void Audio::voiceGain(Voice& v, float gain)
+{
+    alSourcef(v.source, AL_GAIN, gain * v.gain * effectsVolume);
+}
+
+// A pause sends every voice playing to silence at once (OpenAL ramps it
+// across its next update) and holds them once the ramp is over; a resume
+// plays them on and raises them again, ramped up from the silence they
+// were held at.
 void Audio::setPaused(bool pause)
 {
     if (pause == paused)
@@ -538,6 +572,7 @@ void Audio::setPaused(bool pause)
     paused = pause;
     if (!context)
         return;
+    settlePause();
     for (Voice* group : {voices, loops}) {
         const int count = group == voices ? VOICES : LOOP_COUNT;
         for (int i = 0; i < count; ++i) {
@@ -545,36 +580,97 @@ void Audio::setPaused(bool pause)
             if (paused) {
                 ALint state = AL_STOPPED;
                 alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-                v.heldByPause = state == AL_PLAYING;
+                v.heldByPause = state == AL_PLAYING && !v.fading;
                 if (v.heldByPause)
-                    alSourcePause(v.source);
+                    voiceGain(v, 0.0f);
             } else if (v.heldByPause) {
-                alSourcePlay(v.source);
+                ALint state = AL_STOPPED;
+                alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+                if (state == AL_PAUSED)
+                    alSourcePlay(v.source);
+                voiceGain(v, 1.0f);
                 v.heldByPause = false;
             }
         }
+    }
+    holdPending = paused;
+    holdAtMs = clockMs() + fadeMs;
+}
+
+// The hold that ends a pause's fade.
+void Audio::settlePause()
+{
+    if (!holdPending || !passed(clockMs(), holdAtMs))
+        return;
+    holdPending = false;
+    for (Voice* group : {voices, loops}) {
+        const int count = group == voices ? VOICES : LOOP_COUNT;
+        for (int i = 0; i < count; ++i)
+            if (group[i].heldByPause)
+                alSourcePause(group[i].source);
     }
 }
 
 void Audio::update(std::uint32_t nowMs)
 {
-    if (context)
-        settleFades();
-    if (!context || !canCheckConnection || std::uint32_t(nowMs - lastCheck) < CHECK_INTERVAL)
+    if (lost) {
+        reopen(nowMs);
+        return;
+    }
+    if (!context)
+        return;
+    settleFades();
+    settlePause();
+    if (!canCheckConnection)
+        return;
+    if (announce && std::uint32_t(nowMs - reopenedAt) >= 1000) {
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+        if (connected != ALC_FALSE) {
+            announce = false;
+            std::printf("%d sounds loaded from %s\n", effectsLoaded(), folder.c_str());
+        }
+    }
+    if (std::uint32_t(nowMs - lastCheck) < CHECK_INTERVAL)
         return;
     lastCheck = nowMs;
     ALCint connected = ALC_TRUE;
     alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
     if (connected == ALC_FALSE)
-        lose("the audio device was lost");
+        lose("the audio device was lost", nowMs);
 }
 
 // The device went away under the game (a sound server restarted, a headset
-// pulled). The game goes on silent until it opens the device again ('m').
-void Audio::lose(const char* reason)
+// pulled). Said once: a device found again that goes before it has held is
+// let go in silence. The game goes on silent and looks again.
+void Audio::lose(const char* reason, std::uint32_t nowMs)
 {
-    std::printf("no sound: %s\n", reason);
+    const bool said = announce;
+    if (!said)
+        std::printf("no sound: %s\n", reason);
     close();
+    lost = true;
+    nextTry = nowMs + REOPEN_INTERVAL;
+}
+
+// While sound is on: a fresh device, quietly, and what plays on it with it.
+// The loops come back with the game's next frame; the music goes on from
+// where it was.
+void Audio::reopen(std::uint32_t nowMs)
+{
+    if (muted || !passed(nowMs, nextTry))
+        return;
+    nextTry = nowMs + REOPEN_INTERVAL;
+    if (begin(false)) {
+        lost = true;   // closed again on the way
+        return;
+    }
+    lost = false;
+    announce = true;
+    reopenedAt = nowMs;
+    lastCheck = nowMs;
+    if (afterReopen)
+        afterReopen();
 }
 
 Effect Audio::voiceEffect(int voice) const
@@ -599,7 +695,7 @@ int Audio::voicesPlaying() const
     for (const Voice& v : voices) {
         ALint state = AL_STOPPED;
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-        n += state == AL_PLAYING ? 1 : 0;
+        n += state == AL_PLAYING && !v.heldByPause ? 1 : 0;
     }
     return n;
 }

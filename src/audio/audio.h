@@ -15,14 +15,16 @@ struct ALCcontext_struct;
 // starts voices and moves the listener, so nothing here reads a file or
 // allocates after open().
 //
-// Nothing fails loudly: without a device every call does nothing, a missing
-// or damaged effect file leaves that effect silent, and a device lost during
-// play makes the rest of the run silent until the device is opened again.
-// Each says so in one line on standard output.
+// Nothing fails loudly: without a device every call does nothing, and a
+// missing or damaged effect file leaves that effect silent. Each says so in
+// one line on standard output. A device lost during play is said once; the
+// game plays on silent and looks for a device now and then, and one that
+// comes back and holds is said in the line open() says.
 //
 // Nothing clicks: a voice taken for a new sound and a loop turned off are
 // faded out over a few of the mixer's updates (OpenAL Soft smooths a change
-// of gain across one update) on a source of their own, then stopped.
+// of gain across one update) on a source of their own, then stopped; a pause
+// fades every voice out before it holds them, and back in on resume.
 class Audio {
 public:
     static constexpr int VOICES = 16;
@@ -53,6 +55,9 @@ public:
     // its context still stands: what else feeds it (the music's thread)
     // lets go of it there.
     void onClose(std::function<void()> before) { beforeClose = std::move(before); }
+    // Called after the game has found a lost device again by itself, the
+    // effects loaded: what else plays on it (the music) opens again there.
+    void onReopen(std::function<void()> after) { afterReopen = std::move(after); }
     bool isOpen() const { return context != nullptr; }
     int effectsLoaded() const;
 
@@ -82,12 +87,17 @@ public:
     // the game plays them at.
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume; }
-    // Pausing holds every voice where it is; resuming goes on from there.
+    // Pausing holds every voice where it is, faded out over a few
+    // milliseconds (the hold itself comes with the next update());
+    // resuming fades them in from there.
     void setPaused(bool paused);
     bool isPaused() const { return paused; }
 
-    // Once per shown frame: notices a lost device (a sound server
-    // restarted) now and then; `nowMs` is the game's clock.
+    // Once per shown frame: completes a pause's fade, notices a lost device
+    // (a sound server restarted) now and then and, while it is lost and
+    // sound is on, tries a device again every REOPEN_INTERVAL; `nowMs` is
+    // the game's clock.
+    static constexpr std::uint32_t REOPEN_INTERVAL = 2000;
     void update(std::uint32_t nowMs);
 
     // For the tests: the effect a voice last started (COUNT when none, or
@@ -99,6 +109,7 @@ public:
 
 private:
     std::function<void()> beforeClose;
+    std::function<void()> afterReopen;
     std::uint32_t moment = 1;   // voices not yet started are at moment 0
     struct Voice {
         unsigned int source = 0;
@@ -120,8 +131,9 @@ private:
         bool busy = false;
     };
 
-    void loadEffects(const std::string& folder);
-    bool loadEffect(const std::string& path, unsigned int buffer, float& length);
+    void loadEffects(bool say);
+    bool loadEffect(const std::string& path, unsigned int buffer, float& length, bool say);
+    const char* begin(bool say);
     int chooseVoice(Effect e, float level);
     int mergeVoice(Effect e) const;
     float placeLevel(const Voice& v) const;
@@ -129,7 +141,12 @@ private:
     void windDown(Voice& v);
     void settleFades();
     int start(Effect e, const float* where, bool here, float pitch, float gain, float near);
-    void lose(const char* reason);
+    bool openDevice();
+    bool setUp();
+    void lose(const char* reason, std::uint32_t nowMs);
+    void reopen(std::uint32_t nowMs);
+    void settlePause();
+    void voiceGain(Voice& v, float gain);
 
     ALCdevice_struct* device = nullptr;
     ALCcontext_struct* context = nullptr;
@@ -146,6 +163,14 @@ private:
     bool paused = false;
     float effectsVolume = 1.0f;
     bool canCheckConnection = false;
+    std::string folder;
+    // A lost device: looked for again from `nextTry` on; one found again is
+    // said once it has held from `reopenedAt` for a second.
+    bool lost = false, announce = false;
+    std::uint32_t nextTry = 0, reopenedAt = 0;
+    // A pause's fade: the voices are held from `holdAtMs` on (wall clock).
+    bool holdPending = false;
+    std::uint32_t holdAtMs = 0;
     std::uint32_t starts = 0;
     std::uint32_t lastCheck = 0;
 };

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+struct sf_private_tag;
 
 // The pieces of the game's music, one file each in music/ (made by the
 // build's music generator, tools/sounds/music).
@@ -28,6 +31,11 @@ const char* tuneName(Tune t);
 // It shares the effects' device: open() after Audio::open(), close() before
 // Audio::close(). The listener's gain (the effects' mute) silences it too.
 // Missing or damaged pieces are named in one line each and stay silent.
+//
+// The thread sleeps until there is work: until the queue has room, a
+// level is on its way somewhere, or the game asks for something. A device
+// that goes away stops it until close(); the pieces keep their place, so
+// an open() on the device that comes back goes on from where they were.
 class Music {
 public:
     // How long a change of piece takes (the old one fades out as the new one
@@ -39,6 +47,10 @@ public:
     static constexpr float PAUSED_LEVEL = 0.3f;
     static constexpr float DUCKED_LEVEL = 0.6f;
     static constexpr int DEFAULT_VOLUME = 70;
+
+    // The piece and the crossfade are mixed below full scale: a loud
+    // overlap is turned down rather than clipped.
+    static constexpr float CEILING = 0.89f;   // -1 dBFS
 
     Music() = default;
     ~Music();
@@ -58,6 +70,13 @@ public:
     void play(Tune t);
     Tune playing() const;
 
+    // The score is written in SCORE_PHRASES phrases of equal length; each
+    // game starts it at the one its seed chooses, so games do not all open
+    // alike. Taken the next time the score is asked for.
+    static constexpr int SCORE_PHRASES = 8;
+    static int startPhrase(unsigned seed) { return int((seed * 2654435761u) >> 29); }
+    void setSeed(unsigned seed);
+
     // The score's upper layers, each from 0 (out) to 1 (full), reached over
     // LAYER_FADE_SECONDS.
     void setLayers(float tension, float danger);
@@ -74,16 +93,43 @@ public:
     // a second or two, so the blast stays readable.
     void duck();
 
+    // For the tests: how many frames the stream has mixed, how often its
+    // thread woke, whether it saw its device go; and a stream made slow on
+    // purpose (each wake-up's mixing takes `ms` longer), as on a machine
+    // too busy to keep up.
+    long long framesMixed() const { return mixed; }
+    int wakeUps() const { return wakes; }
+    bool deviceLost() const { return lost; }
+    void slowDown(int ms) { slowMs = ms; }
+
 private:
-    struct Deck;
+    // One piece as it streams: its file, where its level is and where it goes.
+    struct Deck {
+        Tune tune = Tune::NONE;
+        sf_private_tag* file = nullptr;
+        int channels = 2;
+        float gain = 0.0f, target = 1.0f;   // the fade's progress, 0 to 1
+        bool ended = false;
+        void read(float* out, int n);
+    };
+    struct Wanted {
+        Tune tune;
+        int phrase;
+        float tension, danger, level;
+        bool levelMoving;
+    };
     void run();
-    void feed();
+    Wanted take(std::chrono::steady_clock::time_point now);
+    bool feed(const Wanted& w, float& level, float dt);
+    void mixBlock(const Wanted& w, float* out);
+    void queue(const std::vector<float>& blocks, int count, bool restart);
+    std::chrono::steady_clock::duration untilRoom() const;
 
     std::string folder;
     bool found[TUNE_COUNT] = {};
     bool running = false;
     unsigned int source = 0;
-    static constexpr int BUFFERS = 6;
+    static constexpr int BUFFERS = 8;
     unsigned int buffers[BUFFERS] = {};
 
     // Asked for by the game, read by the stream's thread.
@@ -92,9 +138,23 @@ private:
     bool quitting = false;
     Tune wanted = Tune::NONE;
     Tune current = Tune::NONE;
+    unsigned seed = 0;
     float tensionWanted = 0.0f, dangerWanted = 0.0f;
     int volumePercent = DEFAULT_VOLUME;
     bool lowered = false;
+    unsigned asked = 0;   // one more with every call above: the thread's cue
     std::chrono::steady_clock::time_point duckedAt;
     std::thread thread;
+
+    // The stream's own, kept while the device is away.
+    std::vector<Deck> decks;
+    float tension = 0.0f, danger = 0.0f;   // the layers' levels as mixed
+    float limit = 1.0f;                    // the ceiling's gain as mixed
+    bool floats = false;                   // the device takes float samples
+    std::vector<unsigned int> idle;
+
+    std::atomic<long long> mixed{0};
+    std::atomic<int> wakes{0};
+    std::atomic<bool> lost{false};
+    std::atomic<int> slowMs{0};
 };

@@ -101,6 +101,8 @@ void GameSound::open(bool muted)
 {
     audio.setMuted(muted);
     audio.onClose([this] { music.close(); });
+    // Found again by itself: the music opens on it and picks up its piece.
+    audio.onReopen([this] { music.open(music.volume()); });
     audio.open(soundPath("sounds"));
 }
 

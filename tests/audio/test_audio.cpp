@@ -89,6 +89,17 @@ void until(Clock::time_point start, int ms)
     std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
 }
 
+// The game's frames until `ms` after `start`: update() once each, as the
+// game calls it, on a clock of its own.
+void framesUntil(Audio& audio, Clock::time_point start, int ms)
+{
+    while (Clock::now() < start + std::chrono::milliseconds(ms)) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        audio.update(std::uint32_t(since.count()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+}
+
 const Vector ORIGIN(0.0f, 0.0f, 0.0f);
 const Vector NORTH(0.0f, 1.0f, 0.0f);    // the listener's nose
 const Vector UP(0.0f, 0.0f, 1.0f);       // its roof; its right is then +x
@@ -195,9 +206,15 @@ TEST_F(AudioTest, TheEffectsVolumeScalesNewSoundsAndSoundsPlaying)
         until(start, 1400);
         const Recording r = finish();
         ASSERT_GT(r.left.size(), std::size_t(r.rate));
+        // Measured from where the sound begins: the recording began when the
+        // device opened, before the effects loaded, which a busy machine
+        // makes slow.
+        const std::vector<double> at = onsets(r, 0.001f, 0.0);
+        ASSERT_FALSE(at.empty());
         auto part = [&](double from, double to) {
             std::vector<float> mix;
-            for (std::size_t k = std::size_t(from * r.rate); k < std::size_t(to * r.rate); ++k)
+            const std::size_t end = std::min(r.left.size(), std::size_t((at[0] + to) * r.rate));
+            for (std::size_t k = std::size_t((at[0] + from) * r.rate); k < end; ++k)
                 mix.push_back(r.left[k] + r.right[k]);
             return rms(mix);
         };
@@ -359,6 +376,40 @@ TEST_F(AudioTest, ALoopTurnedOffFadesOutInsteadOfStoppingDead)
     expectFadesOut(r.right, r.rate);
 }
 
+// The engine at full level through a pause: it goes quiet without a click
+// and comes back without one. Read backwards from its end, the part after
+// the pause is a sound that falls silent at the resume, so both edges are
+// measured the same way.
+TEST_F(AudioTest, APauseFadesTheSoundOutAndTheResumeFadesItIn)
+{
+    const auto start = Clock::now();
+    audio.setLoop(Audio::ENGINE_LOOP, true, ORIGIN, true, 1.0f, 1.0f);
+    until(start, 900);
+    audio.setPaused(true);
+    EXPECT_EQ(audio.voicesPlaying(), 0);
+    framesUntil(audio, start, 1600);
+    audio.setPaused(false);
+    framesUntil(audio, start, 2600);
+    const Recording r = finish();
+    ASSERT_GT(r.seconds(), 2.5);
+    const std::size_t middle = std::size_t(1.25 * r.rate);
+    EXPECT_LT(rmsOf(r.left, middle - std::size_t(0.2 * r.rate), middle + std::size_t(0.2 * r.rate)), 1e-4)
+        << "heard while paused";
+    const std::vector<float> before(r.left.begin(), r.left.begin() + long(middle));
+    // The close at the end cuts the engine: the part after the resume is
+    // read from its middle back to the pause.
+    std::vector<float> after(r.left.begin() + long(middle), r.left.begin() + long(2.3 * r.rate));
+    std::reverse(after.begin(), after.end());
+    {
+        SCOPED_TRACE("into the pause");
+        expectFadesOut(before, r.rate);
+    }
+    {
+        SCOPED_TRACE("out of the pause");
+        expectFadesOut(after, r.rate);
+    }
+}
+
 // Fifteen voices on the right, one quieter on the left: a new loud sound on
 // the right takes the left one's voice. The left channel holds only that
 // voice, the engine's steady drone played once, so its end shows how it was
@@ -445,7 +496,7 @@ TEST_F(AudioTest, APausedSoundGoesOnFromWhereItWasNotFromItsStart)
     ASSERT_GE(audio.play(Effect::BURST, ahead), 0);
     until(start, 2500);
     audio.setPaused(true);
-    until(start, 3300);
+    framesUntil(audio, start, 3300);
     audio.setPaused(false);
     until(start, 5000);
     const Recording r = finish();

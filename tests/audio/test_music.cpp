@@ -12,10 +12,15 @@
 #include "audio/audio.h"
 #include "audio/music.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <chrono>
+#include <csignal>
+#include <sys/resource.h>
+#include <functional>
 #include <thread>
 
 #include "support/wave_recording.h"
@@ -27,14 +32,15 @@ std::string recordingPath;
 constexpr double TITLE_HZ = 440, BED_HZ = 220, TENSION_HZ = 330, DANGER_HZ = 550, STING_HZ = 660;
 constexpr double LEVEL = 0.3;   // each tone's amplitude in its file
 // From a call to its effect in the recording: the queued buffers (a
-// quarter of a second), the thread's pace and the wave writer's periods,
+// third of a second), the thread's pace and the wave writer's periods,
 // with room for a machine busy with builds beside the test.
 constexpr double LATENCY = 1.2;
 // The first piece rises from silence over a crossfade of its own.
 constexpr double SETTLED = Music::CROSSFADE_SECONDS + LATENCY;
 
-// Writes a piece of `seconds` whose channels are the given tones.
-void writeTones(const std::string& path, const std::vector<double>& hz, double seconds)
+// Writes a piece of `seconds` whose channels are the given tones (0 Hz: a
+// silent channel).
+void writeTones(const std::string& path, const std::vector<double>& hz, double seconds, double level = LEVEL)
 {
     SF_INFO info = {};
     info.samplerate = 44100;
@@ -48,10 +54,49 @@ void writeTones(const std::string& path, const std::vector<double>& hz, double s
         const int n = std::min(1024, frames - at);
         for (int i = 0; i < n; ++i)
             for (std::size_t c = 0; c < hz.size(); ++c)
-                block[std::size_t(i) * hz.size() + c] = float(LEVEL * std::sin(2.0 * M_PI * hz[c] * (at + i) / 44100.0));
+                block[std::size_t(i) * hz.size() + c] = float(level * std::sin(2.0 * M_PI * hz[c] * (at + i) / 44100.0));
         sf_writef_float(file, block.data(), n);
     }
     sf_close(file);
+}
+
+// A piece whose every sample is larger than the one before: a ramp from 0
+// to RAMP_TOP over RAMP_SECONDS, both channels, written losslessly (the
+// stream reads any file libsndfile knows, whatever its name). Where a
+// recording of it steps down, the stream played something again.
+constexpr double RAMP_SECONDS = 30.0, RAMP_TOP = 0.5;
+
+void writeRamp(const std::string& path)
+{
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const int frames = int(RAMP_SECONDS * 44100);
+    std::vector<int> block(2048);
+    for (int at = 0; at < frames; at += 1024) {
+        const int n = std::min(1024, frames - at);
+        for (int i = 0; i < n; ++i)
+            block[std::size_t(2 * i)] = block[std::size_t(2 * i + 1)] =
+                int(RAMP_TOP * double(at + i) / frames * 2147483392.0) & ~0xff;
+        sf_writef_int(file, block.data(), n);
+    }
+    sf_close(file);
+}
+
+// Where in the ramp a sample is, in seconds.
+double rampSeconds(float sample) { return double(sample) / RAMP_TOP * RAMP_SECONDS; }
+
+// The live buffers of the current context, counted by their names (OpenAL
+// Soft gives small numbers, from 1 up).
+int liveBuffers()
+{
+    int n = 0;
+    for (ALuint id = 1; id < 8192; ++id)
+        n += alIsBuffer(id) ? 1 : 0;
+    return n;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -88,6 +133,18 @@ protected:
         return readRecording(recordingPath);
     }
 
+    // The title theme settled, then the score asked for (`asked`, seconds
+    // from the start) and `after` seconds of it.
+    Recording titleThenScore(double& asked, double after)
+    {
+        music.play(Tune::TITLE);
+        at(SETTLED + 0.6);
+        asked = now();
+        music.play(Tune::PLAY);
+        at(asked + after);
+        return finish();
+    }
+
     // The first moment from `from` on where the tone's level, over 50 ms
     // windows, is above (rising) or below (falling) `threshold`; -1 if never.
     static double whenTone(const Recording& r, double hz, double from, double threshold, bool rising)
@@ -108,12 +165,8 @@ protected:
 
 TEST_F(MusicTest, TheTitleThemePlaysAndAGameCrossfadesToTheScoreInTime)
 {
-    music.play(Tune::TITLE);
-    at(SETTLED + 0.6);
-    const double asked = now();
-    music.play(Tune::PLAY);
-    at(asked + SETTLED + 1.0);
-    const Recording r = finish();
+    double asked = 0.0;
+    const Recording r = titleThenScore(asked, SETTLED + 1.0);
     ASSERT_GT(r.seconds(), asked + SETTLED);
 
     EXPECT_NEAR(toneLevel(r, TITLE_HZ, SETTLED, asked), LEVEL, 0.05);
@@ -246,6 +299,211 @@ TEST_F(MusicTest, TheStingPlaysOnceThenTheTitleThemeReturns)
     EXPECT_NEAR(toneLevel(r, TITLE_HZ, 1.0 + SETTLED, 1.0 + SETTLED + 0.5), LEVEL, 0.05);
 }
 
+// The loudest overlap there is: the score with both layers up, then the
+// sting on top of it, each tone loud. The sum would pass full scale; the
+// recording stays below it, and the sting is still heard near its level.
+TEST_F(MusicTest, TheLoudestOverlapStaysBelowFullScale)
+{
+    constexpr double LOUD = 0.45;
+    writeTones((folder / "score.ogg").string(), {BED_HZ, BED_HZ, TENSION_HZ, DANGER_HZ}, 1.0, LOUD);
+    writeTones((folder / "game_over.ogg").string(), {STING_HZ, STING_HZ}, 1.0, LOUD);
+    music.setLayers(1.0f, 1.0f);
+    music.play(Tune::PLAY);
+    at(SETTLED + Music::LAYER_FADE_SECONDS);
+    const double over = now();
+    music.play(Tune::GAME_OVER);
+    at(over + LATENCY + 1.0);
+    const Recording r = finish();
+    ASSERT_GT(r.seconds(), over + LATENCY);
+    EXPECT_GT(toneLevel(r, DANGER_HZ, SETTLED + Music::LAYER_FADE_SECONDS - 0.5, over), 0.3) << "the layers are up";
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < r.left.size(); ++i)
+        loudest = std::max({loudest, std::fabs(r.left[i]), std::fabs(r.right[i])});
+    EXPECT_LT(loudest, 0.95f) << "a sample at full scale";
+    const double in = whenTone(r, STING_HZ, over - 0.1, 0.05, true);
+    ASSERT_GT(in, 0.0);
+    EXPECT_GT(toneLevel(r, STING_HZ, in + 0.1, in + 0.4), 0.4 * LOUD) << "the sting is turned down, not away";
+}
+
+// A crossfade from the title theme to the score keeps the music's power
+// even: the two tones' summed power never dips, where straight fades would
+// halve it in the middle.
+TEST_F(MusicTest, ACrossfadeKeepsItsPowerThroughTheMiddle)
+{
+    double asked = 0.0;
+    const Recording r = titleThenScore(asked, SETTLED + 0.5);
+    const double in = whenTone(r, BED_HZ, asked - 0.1, 0.05 * LEVEL, true);
+    const double out = whenTone(r, TITLE_HZ, asked - 0.1, 0.05 * LEVEL, false);
+    ASSERT_GT(in, 0.0);
+    ASSERT_GT(out, in + 0.5 * Music::CROSSFADE_SECONDS);
+    double lowest = 10.0;
+    for (double t = in; t + 0.05 < out; t += 0.025) {
+        const double a = toneLevel(r, TITLE_HZ, t, t + 0.05), b = toneLevel(r, BED_HZ, t, t + 0.05);
+        lowest = std::min(lowest, (a * a + b * b) / (LEVEL * LEVEL));
+    }
+    EXPECT_GT(lowest, 0.8) << "the summed power dips to " << lowest << " of the pieces' own";
+}
+
+// A stereo piece is heard as written: a tone only on its left is only on
+// the left of the mix, not spread across by 3D panning (which with
+// headphones filters each channel into both ears).
+TEST_F(MusicTest, StereoMusicReachesItsOwnChannels)
+{
+    writeTones((folder / "title.ogg").string(), {TITLE_HZ, 0.0}, 1.0);
+    music.play(Tune::TITLE);
+    at(SETTLED + 0.6);
+    const Recording r = finish();
+    const double left = toneLevel(r, TITLE_HZ, SETTLED, SETTLED + 0.5);
+    Recording right = r;
+    right.left = r.right;
+    EXPECT_NEAR(left, LEVEL, 0.05);
+    EXPECT_LT(toneLevel(right, TITLE_HZ, SETTLED, SETTLED + 0.5), 0.01 * LEVEL);
+}
+
+// Silent, the stream's thread sleeps until it is asked for something;
+// playing, it wakes a few times a second to refill the queue, not a
+// hundred, and mixes as much music as plays, not more.
+TEST_F(MusicTest, TheThreadSleepsUntilThereIsWork)
+{
+    at(0.3);
+    const int silentFrom = music.wakeUps();
+    at(1.8);
+    EXPECT_LE(music.wakeUps() - silentFrom, 1) << "woke while silent";
+    music.play(Tune::TITLE);
+    at(1.8 + SETTLED);
+    const int from = music.wakeUps();
+    const long long mixedFrom = music.framesMixed();
+    const double begun = now();
+    at(begun + 2.0);
+    const double seconds = now() - begun;
+    const int wakes = music.wakeUps() - from;
+    const double mixed = double(music.framesMixed() - mixedFrom) / 44100.0;
+    finish();
+    EXPECT_LT(wakes / seconds, 30.0);
+    EXPECT_GT(wakes, 0);
+    EXPECT_NEAR(mixed, seconds, 0.35) << "mixed " << mixed << " s of music in " << seconds << " s";
+}
+
+// A stream too slow to keep up (each refill later than the queue lasts)
+// runs dry again and again. Each time it goes on with new music: the
+// recording of a rising ramp never steps down, as it would where an old
+// block played again.
+TEST_F(MusicTest, AStreamThatRanDryNeverPlaysAnOldBlockAgain)
+{
+    writeRamp((folder / "title.ogg").string());
+    music.slowDown(400);
+    music.play(Tune::TITLE);
+    at(4.0);
+    const Recording r = finish();
+    float last = 0.0f;
+    int heard = 0;
+    std::size_t stepsDown = 0, firstStep = 0;
+    for (std::size_t i = 0; i < r.left.size(); ++i) {
+        const float x = r.left[i];
+        if (x == 0.0f)
+            continue;
+        ++heard;
+        if (x < last - 1e-6f && stepsDown++ == 0)
+            firstStep = i;
+        last = std::max(last, x);
+    }
+    EXPECT_GT(heard, 44100) << "the music was heard";
+    EXPECT_EQ(stepsDown, 0u) << "first at " << double(firstStep) / r.rate << " s";
+}
+
+// A stream that cannot have a voice of its own leaves no buffers behind.
+TEST_F(MusicTest, AFailedOpenLeavesNoBuffersBehind)
+{
+    music.close();
+    std::vector<ALuint> taken;
+    for (;;) {
+        ALuint s = 0;
+        alGetError();
+        alGenSources(1, &s);
+        if (alGetError() != AL_NO_ERROR)
+            break;
+        taken.push_back(s);
+        ASSERT_LT(taken.size(), 10000u);
+    }
+    const int before = liveBuffers();
+    ::testing::internal::CaptureStdout();
+    const bool opened = music.open(folder.string());
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(said, "no music: the audio device has no voice left for it\n");
+    EXPECT_EQ(liveBuffers(), before);
+    alDeleteSources(ALsizei(taken.size()), taken.data());
+    finish();
+}
+
+// A game's seed chooses the phrase the score starts at. The fixture's
+// score holds in each of its eight phrases a tone of its own: the tone
+// heard is the phrase's the seed chose, for seeds that choose the first,
+// one in the middle and the last.
+TEST_F(MusicTest, TheScoreStartsAtThePhraseTheSeedChooses)
+{
+    const double phraseHz[Music::SCORE_PHRASES] = {200, 250, 300, 350, 400, 450, 500, 600};
+    {
+        SF_INFO info = {};
+        info.samplerate = 44100;
+        info.channels = 4;
+        info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+        SNDFILE* file = sf_open((folder / "score.ogg").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        const int each = 3 * 44100;   // three seconds a phrase
+        std::vector<float> frame(4, 0.0f);
+        for (int i = 0; i < each * Music::SCORE_PHRASES; ++i) {
+            frame[0] = frame[1] = float(LEVEL * std::sin(2.0 * M_PI * phraseHz[i / each] * i / 44100.0));
+            sf_writef_float(file, frame.data(), 1);
+        }
+        sf_close(file);
+    }
+    int wantedPhrases[3] = {0, 4, Music::SCORE_PHRASES - 1};
+    for (int want : wantedPhrases) {
+        SCOPED_TRACE(want);
+        unsigned seed = 1;
+        while (Music::startPhrase(seed) != want)
+            ++seed;
+        music.setSeed(seed);
+        music.play(Tune::PLAY);
+        const double asked = now();
+        at(asked + LATENCY + 1.0);
+        music.play(Tune::TITLE);
+        at(asked + LATENCY + 1.0 + Music::CROSSFADE_SECONDS + LATENCY);
+    }
+    const Recording r = finish();
+    double asked = 0.0;
+    for (int want : wantedPhrases) {
+        SCOPED_TRACE(want);
+        // The first second after the score came in, in each round.
+        const double in = whenTone(r, phraseHz[want], asked, 0.3 * LEVEL, true);
+        ASSERT_GT(in, 0.0);
+        for (int other = 0; other < Music::SCORE_PHRASES; ++other) {
+            if (other != want) {
+                EXPECT_LT(toneLevel(r, phraseHz[other], in, in + 0.5), 0.02) << phraseHz[other] << " Hz";
+            }
+        }
+        asked = in + 1.0;
+    }
+}
+
+// The seeds choose every phrase, and neighbouring seeds seldom the same.
+TEST(ScorePhrases, SeedsSpreadOverEveryPhrase)
+{
+    int count[Music::SCORE_PHRASES] = {};
+    int sameAsBefore = 0;
+    for (unsigned seed = 1; seed <= 800; ++seed) {
+        const int p = Music::startPhrase(seed);
+        ASSERT_GE(p, 0);
+        ASSERT_LT(p, Music::SCORE_PHRASES);
+        ++count[p];
+        sameAsBefore += p == Music::startPhrase(seed - 1) ? 1 : 0;
+    }
+    for (int c : count)
+        EXPECT_GT(c, 50);
+    EXPECT_LT(sameAsBefore, 200);
+}
+
 // A missing piece and a damaged one are named once each; the one left plays.
 TEST(MusicFiles, AMissingOrDamagedPieceIsNamedAndTheRestPlay)
 {
@@ -274,6 +532,86 @@ TEST(MusicFiles, AMissingOrDamagedPieceIsNamedAndTheRestPlay)
     std::filesystem::remove_all(folder);
 }
 
+// A limit on the size of the files this process writes makes the wave
+// writer fail a second or so into the music, and OpenAL reports the device
+// lost, as when a headset is pulled. The stream stops mixing at once; the
+// game says so once, and with the limit lifted it finds the device again
+// by itself, and the music goes on from where it was, not from its start.
+TEST(LostDevice, TheMusicRestsWithItsDeviceAndGoesOnWhenOneComesBack)
+{
+    ASSERT_FALSE(recordingPath.empty());
+    char pattern[] = "/tmp/quox-music-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    writeRamp((folder / "title.ogg").string());
+    writeTones((folder / "score.ogg").string(), {BED_HZ, BED_HZ, TENSION_HZ, DANGER_HZ}, 1.0);
+    writeTones((folder / "game_over.ogg").string(), {STING_HZ, STING_HZ}, 1.0);
+
+    rlimit unlimited = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 44100 * 2 * sizeof(float);   // a second of the mix
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    Audio audio;
+    Music music;
+    audio.onClose([&] { music.close(); });
+    audio.onReopen([&] { music.open(folder.string()); });
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(audio.open("sounds"));
+    ASSERT_TRUE(music.open(folder.string()));
+    music.setVolume(100);
+    music.play(Tune::TITLE);
+    const auto start = Clock::now();
+    while (!music.deviceLost() && Clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    ASSERT_TRUE(music.deviceLost());
+    const long long mixedAtLoss = music.framesMixed();
+    const double playedBefore = double(mixedAtLoss) / 44100.0;   // the one piece's place then
+    ASSERT_GT(playedBefore, 0.5);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LE(music.framesMixed() - mixedAtLoss, 4096) << "mixed with nowhere to play";
+
+    // The game's frames, on its clock, a tenth of a second each.
+    std::uint32_t clock = 0;
+    auto frames = [&](std::function<bool()> until) {
+        for (int frame = 0; frame < 2000 && !until(); ++frame) {
+            audio.update(clock += 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return until();
+    };
+    EXPECT_TRUE(frames([&] { return !audio.isOpen(); }));
+    const bool back = frames([&] { return audio.isOpen() && music.isOpen(); });
+    const auto backAt = Clock::now();
+    std::string said;
+    const bool announced = frames([&] {
+        said += ::testing::internal::GetCapturedStdout();
+        ::testing::internal::CaptureStdout();
+        return said.find("\n17 sounds loaded from sounds\n") != std::string::npos;
+    });
+    said += ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(back) << said;
+    EXPECT_TRUE(announced) << said;
+    EXPECT_EQ(said, "17 sounds loaded from sounds\nno sound: the audio device was lost\n17 sounds loaded from sounds\n");
+    std::this_thread::sleep_until(backAt + std::chrono::milliseconds(2600));
+    music.close();
+    audio.close();
+    std::filesystem::remove_all(folder);
+
+    const Recording r = readRecording(recordingPath);
+    std::size_t onset = 0;
+    while (onset < r.left.size() && std::fabs(r.left[onset]) < 1e-4f)
+        ++onset;
+    const std::size_t later = onset + std::size_t(2 * r.rate);
+    ASSERT_LT(later, r.left.size()) << "heard from " << double(onset) / r.rate << " s of " << r.seconds();
+    // Two seconds after it is heard again, the ramp is two seconds on from
+    // where it was when the device went (give or take the fade in).
+    EXPECT_GT(rampSeconds(r.left[later]), 2.0 + 0.5 * playedBefore) << "mixed " << playedBefore << " s before";
+}
+
 // Without the effects' device the music does not start, and says nothing
 // more than the effects did.
 TEST(NoDevice, MusicStaysSilent)
@@ -298,8 +636,11 @@ TEST(NoDevice, MusicStaysSilent)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // --headphones: the mix as heard with OpenAL's head-related filters on,
+    // which place every source it pans.
+    const bool headphones = argc > 1 && std::string(argv[1]) == "--headphones";
     std::filesystem::path folder;
-    recordingPath = recordInto(folder);
+    recordingPath = recordInto(folder, headphones ? "hrtf = true\n" : "");
     const int result = RUN_ALL_TESTS();
     if (!folder.empty())
         std::filesystem::remove_all(folder);

@@ -2,7 +2,7 @@
 # The game's sound end to end, recorded by OpenAL Soft's wave writer: a
 # volley of bolts puts sound into the recording while it lasts; pause and
 # 'm' bring silence and 'm' brings the sound back; --mute is silent from the
-# start; a lost device comes back with 'm'; and with a backend that cannot
+# start; a lost device comes back by itself; and with a backend that cannot
 # open, the game says so in one line and plays on. The recording grows in
 # real time, so the part that belongs to an action is the part written
 # between two looks at its size.
@@ -96,19 +96,21 @@ unset E2E_GAME_OPTIONS
 
 # ------------------------------------------------------------ a lost device
 # The wave writer writing into /dev/full fails its first write and OpenAL
-# reports the device lost, as when a sound server goes away. 'm' twice
-# (off, on) opens it again, now writing a file, and the game is heard.
+# reports the device lost, as when a sound server goes away. Said once: the
+# game looks for a device again now and then, and the ones it finds while
+# the link still points at /dev/full fail at once, in silence. Once the link
+# is gone the wave writer writes a file: the device comes back by itself.
 rm -f "$rec"
 ln -s /dev/full "$rec"
 launch_game
 wait_for_window launch_game
 start_universe e
 check "the device is lost: one line" wait_for_line '^no sound: the audio device was lost$'
+wait_for_ticks 100
 rm -f "$rec"
 mark=$(line_mark)
-press m
-press m
-check "'m' off and on opens the device again" wait_for_line '^17 sounds loaded from sounds$' "$E2E_LIMIT" "$mark"
+check "the device comes back by itself" wait_for_line '^17 sounds loaded from sounds$' "$E2E_LIMIT" "$mark"
+check "the loss was said once" [ "$(count_lines '^no sound')" -eq 1 ]
 level=$(volley 30)
 check "the sound is back: a volley is heard (loudest $level)" loud "$level"
 press Escape

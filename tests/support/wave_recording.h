@@ -19,8 +19,9 @@ struct Recording {
 
 // Writes the wave writer's settings into a new folder under /tmp and names
 // them in ALSOFT_CONF; returns the recording's path ("" when not
-// recording, ALSOFT_DRIVERS being something else than "wave").
-inline std::string recordInto(std::filesystem::path& folder)
+// recording, ALSOFT_DRIVERS being something else than "wave"). `general`
+// holds more of OpenAL's settings, one a line.
+inline std::string recordInto(std::filesystem::path& folder, const std::string& general = "")
 {
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
     if (!drivers || std::string(drivers) != "wave")
@@ -31,7 +32,7 @@ inline std::string recordInto(std::filesystem::path& folder)
     folder = pattern;
     const std::string path = (folder / "mix.wav").string();
     const std::string conf = (folder / "alsoft.conf").string();
-    std::ofstream(conf) << "[wave]\nfile = " << path << "\n";
+    std::ofstream(conf) << general << "[wave]\nfile = " << path << "\n";
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     return path;
 }

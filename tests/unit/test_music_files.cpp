@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,7 @@ const Expected pieces[] = {
 
 // The loudness every piece is levelled into with all its layers up, in
 // LUFS: under the effects, which are levelled louder.
-constexpr double QUIETEST = -24.0, LOUDEST = -16.0;
+constexpr double QUIETEST = -26.0, LOUDEST = -16.0;
 
 TEST(MusicFiles, EachPieceHasItsLengthLoudnessAndNoClipping)
 {
@@ -114,6 +115,176 @@ TEST(MusicFiles, EachPieceHasItsLengthLoudnessAndNoClipping)
         const double lufs = loudness(mix, p.rate);
         EXPECT_GE(lufs, QUIETEST);
         EXPECT_LE(lufs, LOUDEST);
+    }
+}
+
+// The stereo of a piece as mostly heard: the score's bed with the tension
+// over it (the danger comes and goes), the other pieces as they are.
+std::vector<float> usualMix(const Piece& p)
+{
+    std::vector<float> out(p.frames() * 2);
+    for (std::size_t i = 0; i < p.frames(); ++i) {
+        const float* f = &p.samples[i * std::size_t(p.channels)];
+        const float layer = p.channels == 4 ? f[2] : 0.0f;
+        out[2 * i] = f[0] + layer;
+        out[2 * i + 1] = (p.channels == 1 ? f[0] : f[1]) + layer;
+    }
+    return out;
+}
+
+// The loudest 400 ms of a sound, in LUFS, looked at every 10 ms.
+double loudestMoment(const std::vector<float>& samples, int channels, int rate)
+{
+    ebur128_state* state = ebur128_init(unsigned(channels), unsigned(rate), EBUR128_MODE_M);
+    const std::size_t hop = std::size_t(rate / 100) * std::size_t(channels);
+    double loudest = -HUGE_VAL;
+    for (std::size_t at = 0; at < samples.size(); at += hop) {
+        const std::size_t n = std::min(hop, samples.size() - at);
+        ebur128_add_frames_float(state, samples.data() + at, n / std::size_t(channels));
+        double now = -HUGE_VAL;
+        if (ebur128_loudness_momentary(state, &now) == EBUR128_SUCCESS)
+            loudest = std::max(loudest, now);
+    }
+    ebur128_destroy(&state);
+    return loudest;
+}
+
+// Levelled by loudness, as the effects are: each piece as mostly heard at
+// its stated integrated loudness, the sting a little louder than the rest.
+TEST(MusicFiles, EachPieceIsLevelledByItsLoudness)
+{
+    const struct {
+        const char* name;
+        double lufs;
+    } targets[] = {{"title", -24.0}, {"score", -24.0}, {"game_over", -22.0}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        const Piece& p = built(t.name);
+        EXPECT_NEAR(loudness(usualMix(p), p.rate), t.lufs, 0.5);
+    }
+}
+
+// What threatens the ship stands out over the score: each danger's loudest
+// moment is well over the score's loudest moment with every layer up, the
+// music at its full volume.
+TEST(MusicFiles, DangerSoundsStandOutOverTheScore)
+{
+    const Piece& score = built("score");
+    const double music = loudestMoment(fullMix(score), 2, score.rate);
+    for (const char* name : {"hull_hit", "crash", "alien_shot", "wreck"}) {
+        SCOPED_TRACE(name);
+        const Piece effect = readPiece(std::string("sounds/") + name + ".flac");
+        ASSERT_EQ(effect.channels, 1);
+        EXPECT_GT(loudestMoment(effect.samples, 1, effect.rate), music + 6.0) << "the score at " << music << " LUFS";
+    }
+}
+
+// The power spectrum of one frame of 2^k samples under a Hann window, by
+// an iterative radix-2 FFT: bin k is k * rate / size Hz.
+std::vector<double> powerSpectrum(const std::vector<double>& frame)
+{
+    const std::size_t n = frame.size();
+    std::vector<std::complex<double>> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = frame[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = x[i + k], v = x[i + k + len / 2] * wk;
+                x[i + k] = u + v;
+                x[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    std::vector<double> power(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k)
+        power[k] = std::norm(x[k]);
+    return power;
+}
+
+// The score is encoded at a quality that keeps its air: the hats of the
+// tension layer still ring above 17 kHz, where a low quality cuts all off.
+TEST(MusicFiles, TheScoreKeepsItsHighestBand)
+{
+    const Piece& p = built("score");
+    ASSERT_EQ(p.channels, 4);
+    constexpr std::size_t SIZE = 4096;
+    double high = 0.0, all = 0.0;
+    std::vector<double> frame(SIZE);
+    for (std::size_t at = 0; at + SIZE <= p.frames(); at += 8 * SIZE) {
+        for (std::size_t i = 0; i < SIZE; ++i)
+            frame[i] = p.samples[4 * (at + i) + 2];
+        const std::vector<double> power = powerSpectrum(frame);
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            all += power[k];
+            if (double(k) * p.rate / SIZE >= 17000.0)
+                high += power[k];
+        }
+    }
+    ASSERT_GT(all, 0.0);
+    EXPECT_GT(10.0 * std::log10(std::max(high, 1e-30) / all), -40.0) << "dB of the layer above 17 kHz";
+}
+
+// Phrases, not one bar over and over: each of the score's layers, bar by
+// bar, as the level of each sixteenth's attacks (of the sound's steps from
+// sample to sample, which its onsets fill and its sustain hardly does).
+// Bars whose rhythms match closely count as one figure; the tension and the
+// danger each play several (the A and B sections, the turnarounds), and
+// the A section comes back as it was.
+TEST(MusicFiles, TheScoresLayersPlayPhrasesNotOneBar)
+{
+    const Piece& p = built("score");
+    ASSERT_EQ(p.channels, 4);
+    const double sixteenth = 60.0 / 128.0 / 4.0 * p.rate;
+    const std::size_t bars = std::size_t(double(p.frames()) / (16.0 * sixteenth));
+    ASSERT_GE(bars, 32u);
+    for (int layer : {2, 3}) {
+        SCOPED_TRACE(layer == 2 ? "tension" : "danger");
+        std::vector<std::array<double, 16>> rhythm(bars);
+        for (std::size_t b = 0; b < bars; ++b) {
+            double loudest = 0.0;
+            for (int s = 0; s < 16; ++s) {
+                const std::size_t from = std::size_t((double(b) * 16 + s) * sixteenth);
+                const std::size_t to = std::size_t((double(b) * 16 + s + 1) * sixteenth);
+                double sum = 0.0;
+                for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
+                    const double step = double(p.samples[4 * i + std::size_t(layer)]) -
+                                        double(p.samples[4 * (i - 1) + std::size_t(layer)]);
+                    sum += step * step;
+                }
+                rhythm[b][std::size_t(s)] = std::sqrt(sum / double(to - from));
+                loudest = std::max(loudest, rhythm[b][std::size_t(s)]);
+            }
+            for (double& v : rhythm[b])
+                v /= std::max(loudest, 1e-9);
+        }
+        auto alike = [&](std::size_t a, std::size_t b) {
+            double dot = 0.0, na = 0.0, nb = 0.0;
+            for (std::size_t s = 0; s < 16; ++s) {
+                dot += rhythm[a][s] * rhythm[b][s];
+                na += rhythm[a][s] * rhythm[a][s];
+                nb += rhythm[b][s] * rhythm[b][s];
+            }
+            return dot / std::sqrt(na * nb) > 0.97;
+        };
+        std::vector<std::size_t> figures;
+        for (std::size_t b = 0; b < bars; ++b)
+            if (std::none_of(figures.begin(), figures.end(), [&](std::size_t f) { return alike(b, f); }))
+                figures.push_back(b);
+        EXPECT_GE(figures.size(), 3u);
+        // The second A (bars 32 to 47) is the first (bars 0 to 15) again.
+        for (std::size_t b = 0; b < 16 && b + 32 < bars; ++b)
+            EXPECT_TRUE(alike(b, b + 32)) << "bar " << b;
     }
 }
 

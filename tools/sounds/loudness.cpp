@@ -28,6 +28,31 @@ double loudestMomentary(const std::vector<float>& mono, int rate)
     return loudest;
 }
 
+double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right, int rate)
+{
+    constexpr double SILENT = -70.0;
+    ebur128_state* state = ebur128_init(2, unsigned(rate), EBUR128_MODE_I);
+    if (!state)
+        return SILENT;
+    const std::size_t n = std::min(left.size(), right.size());
+    std::vector<float> frames;
+    const std::size_t hop = std::size_t(rate);
+    for (std::size_t at = 0; at < n; at += hop) {
+        const std::size_t m = std::min(hop, n - at);
+        frames.resize(2 * m);
+        for (std::size_t i = 0; i < m; ++i) {
+            frames[2 * i] = left[at + i];
+            frames[2 * i + 1] = right[at + i];
+        }
+        ebur128_add_frames_float(state, frames.data(), m);
+    }
+    double lufs = SILENT;
+    if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs))
+        lufs = SILENT;
+    ebur128_destroy(&state);
+    return std::max(lufs, SILENT);
+}
+
 namespace {
 
 // A look-ahead peak limiter: the gain is down to what the loudest sample

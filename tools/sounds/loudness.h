@@ -16,3 +16,7 @@ double loudestMomentary(const std::vector<float>& mono, int rate);
 // stays as loud as asked without clipping. A loop is only scaled: a limiter
 // would leave its end at another level than its start.
 void levelTo(std::vector<float>& mono, int rate, double lufs, bool loops, float ceiling = 0.89f);
+
+// The integrated loudness of a whole stereo piece in LUFS (EBU R128, gated):
+// how loud music is heard over the minutes it plays. -70 for silence.
+double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right, int rate);

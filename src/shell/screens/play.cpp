@@ -42,6 +42,8 @@ PlayScreen::PlayScreen(App& app_, int variant)
       picks(*game)
 {
     game->gameOverLine = PLAY_AGAIN;
+    // The score starts at the phrase the game's seed chooses.
+    app.music.music().setSeed(game->seed);
     app.mouse = MouseState();
     recorder.begin(*game);
     scheduler.restart(tickCount());

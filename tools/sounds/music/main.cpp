@@ -22,6 +22,11 @@
 
 namespace {
 
+// Vorbis quality (libsndfile's 0 to 1, Vorbis's q0 to q10): at 0.5 the
+// encoder keeps the band up to about 20 kHz, where the hats' and the
+// cymbals' air is; lower settings cut it off at 15 to 17 kHz.
+constexpr double QUALITY = 0.5;
+
 // Vorbis takes its input in modest blocks: libvorbis runs out of stack on
 // a whole piece given at once.
 constexpr sf_count_t BLOCK = 4096;
@@ -117,8 +122,8 @@ int main(int argc, char** argv)
     const std::string dir = output::folder(argc, argv, "quoxmusic", "music");
     if (dir.empty())
         return 2;
-    bool ok = writeOgg(dir + "/title.ogg", music::titleTheme(), 0.3);
-    ok = writeOgg(dir + "/score.ogg", music::playScore(), 0.0) && ok;
-    ok = writeOgg(dir + "/game_over.ogg", music::gameOverSting(), 0.4) && ok;
+    bool ok = writeOgg(dir + "/title.ogg", music::titleTheme(), QUALITY);
+    ok = writeOgg(dir + "/score.ogg", music::playScore(), QUALITY) && ok;
+    ok = writeOgg(dir + "/game_over.ogg", music::gameOverSting(), QUALITY) && ok;
     return ok ? 0 : 1;
 }

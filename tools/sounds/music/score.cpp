@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../loudness.h"
 #include "instruments.h"
 
 namespace music {
@@ -140,12 +141,36 @@ void addPads(Track& t, const Form& form, float gain, float brightness)
     }
 }
 
+// Where a chord stands in the score's form. The score is written in
+// sections of eight chords (sixteen bars): A, B, A again, then C, each two
+// phrases of four chords (eight bars). The last chord of every phrase is
+// its turnaround, the two bars that lead into the next phrase.
+struct Place {
+    int section;        // 0 A, 1 B, 2 A, 3 C
+    bool turnaround;    // the phrase's last chord
+    bool phraseStart;   // the phrase's first chord
+    int nextRoot;       // the root of the chord after this one
+};
+
+Place placeOf(const Form& form, std::size_t i)
+{
+    Place p;
+    p.section = int(i / 8) % 4;
+    p.turnaround = i % 4 == 3;
+    p.phraseStart = i % 4 == 0;
+    p.nextRoot = form.chords[(i + 1) % form.chords.size()].root;
+    return p;
+}
+
+bool sectionB(const Place& p) { return p.section == 1; }
+
 // Eighth notes up and down the chord, an octave over the pad, each with
-// its echo.
+// its echo; in B the figure leaps and falls instead.
 void addArpeggio(Track& t, const Form& form, float gain, float brightness, int everyBeats)
 {
-    const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 3};
+    const int patterns[2][8] = {{0, 1, 2, 1, 0, 1, 2, 3}, {0, 2, 3, 1, 2, 0, 3, 2}};
     for (std::size_t i = 0; i < form.chords.size(); ++i) {
+        const int* pattern = patterns[sectionB(placeOf(form, i)) ? 1 : 0];
         const std::vector<int> notes = voicing(form.chords[i], 62);
         for (int k = 0; k < 16; k += everyBeats) {
             const int p = pattern[(k / everyBeats) % 8];
@@ -159,92 +184,153 @@ void addArpeggio(Track& t, const Form& form, float gain, float brightness, int e
     }
 }
 
-void addBass(Track& t, const Form& form, float gain, float beatsEach)
+// The bass drives eighths in A (an octave up on the off-beats), answers in
+// a dotted rhythm in B, pulses root and fifth in C, and walks up by steps
+// into the next chord in every turnaround.
+void addBass(Track& t, const Form& form, float gain)
 {
     for (std::size_t i = 0; i < form.chords.size(); ++i) {
+        const Place place = placeOf(form, i);
         const int root = 36 + form.chords[i].root;
-        for (float b = 0; b < 8.0f; b += beatsEach) {
-            // Octave jumps on the off-beats drive the line on.
-            const int note = (int(b * 2.0f) % 4 == 3) ? root + 12 : root;
-            t.add((double(i) * 8.0 + b) * form.beat, bass(note, float(beatsEach * form.beat) * 0.9f), gain);
+        const double bar = double(i) * 8.0;
+        auto note = [&](double beat, int n, double beats) {
+            t.add((bar + beat) * form.beat, bass(n, float(beats * form.beat) * 0.9f), gain);
+        };
+        const int eighths = place.turnaround ? 8 : 16;
+        for (int k = 0; k < eighths; ++k) {
+            const double beat = k * 0.5;
+            if (sectionB(place)) {
+                // Dotted quarter, dotted quarter, quarter: a bar of three pulls.
+                const int at = k % 8;
+                if (at == 0 || at == 3 || at == 6)
+                    note(beat, at == 3 ? root + 7 : root, at == 6 ? 1.0 : 1.5);
+            } else if (place.section == 3) {
+                note(beat, k % 4 == 2 ? root + 7 : root, 0.5);
+            } else {
+                note(beat, k % 4 == 3 ? root + 12 : root, 0.5);
+            }
+        }
+        if (place.turnaround) {
+            // Four quarters climbing to the next root from a fifth below.
+            int target = 36 + place.nextRoot;
+            if (target - root > 6)
+                target -= 12;
+            const int walk[4] = {target - 7, target - 5, target - 3, target - 1};
+            for (int k = 0; k < 4; ++k)
+                note(4.0 + k, walk[k], 1.0);
         }
     }
 }
 
+// Sixteenths, the third of each beat accented; in B open hats on the
+// off-beats instead; the turnaround's last bar in sixteenths rising to the
+// next phrase, and a cymbal where each phrase begins.
 void addHats(Track& t, const Form& form, float gain)
 {
-    const std::size_t sixteenths = form.chords.size() * 32;
-    for (std::size_t k = 0; k < sixteenths; ++k) {
-        const float accent = k % 4 == 2 ? 1.0f : 0.45f;
-        t.add(double(k) * 0.25 * form.beat, hat(std::uint32_t(k * 2654435761u + 1u), k % 4 == 2 ? 0.09f : 0.04f),
-              gain * accent);
+    for (std::size_t i = 0; i < form.chords.size(); ++i) {
+        const Place place = placeOf(form, i);
+        const double bar = double(i) * 8.0;
+        if (place.phraseStart)
+            t.add(bar * form.beat, hat(std::uint32_t(i * 7919u + 3u), 1.4f), gain * 1.1f);
+        for (int k = 0; k < 32; ++k) {
+            const std::uint32_t seed = std::uint32_t((i * 32 + std::size_t(k)) * 2654435761u + 1u);
+            const double at = (bar + k * 0.25) * form.beat;
+            if (place.turnaround && k >= 16) {
+                t.add(at, hat(seed, 0.04f), gain * (0.4f + 0.6f * float(k - 16) / 15.0f));
+            } else if (sectionB(place)) {
+                if (k % 4 == 2)
+                    t.add(at, hat(seed, 0.22f), gain * 0.8f);
+                else if (k % 4 == 0)
+                    t.add(at, hat(seed, 0.03f), gain * 0.3f);
+            } else {
+                const float accent = k % 4 == 2 ? 1.0f : 0.45f;
+                t.add(at, hat(seed, k % 4 == 2 ? 0.09f : 0.04f), gain * accent);
+            }
+        }
     }
 }
 
+// A kick on every beat and the snare on two and four in A and C; half time
+// in B (kick on one and the and of three, snare on three); every
+// turnaround ends in a snare fill that rolls into the next phrase.
 void addDrums(Track& t, const Form& form, float gain)
 {
     const Signal boom = kick();
-    const std::size_t beats = form.chords.size() * 8;
-    for (std::size_t k = 0; k < beats; ++k) {
-        const double at = double(k) * form.beat;
-        t.add(at, boom, gain);
-        if (k % 2 == 1)
-            t.add(at, snare(std::uint32_t(k + 7)), gain * 0.7f);
-        if (k % 8 == 7)   // a pick-up kick into every other bar
-            t.add(at + 0.5 * form.beat, boom, gain * 0.6f);
+    for (std::size_t i = 0; i < form.chords.size(); ++i) {
+        const Place place = placeOf(form, i);
+        for (int k = 0; k < 8; ++k) {
+            const double at = (double(i) * 8.0 + k) * form.beat;
+            const std::uint32_t seed = std::uint32_t(i * 8 + std::size_t(k) + 7);
+            if (place.turnaround && k >= 6) {
+                // The last two beats: sixteenths, growing.
+                for (int s = 0; s < 4; ++s)
+                    t.add(at + s * 0.25 * form.beat, snare(seed * 4u + std::uint32_t(s)),
+                          gain * (0.35f + 0.1f * float((k - 6) * 4 + s)));
+                if (k == 6)
+                    t.add(at, boom, gain);
+                continue;
+            }
+            if (sectionB(place)) {
+                if (k % 4 == 0)
+                    t.add(at, boom, gain);
+                if (k % 4 == 2)
+                    t.add(at, snare(seed), gain * 0.8f);
+                if (k % 4 == 2)
+                    t.add(at + 1.5 * form.beat, boom, gain * 0.7f);
+                continue;
+            }
+            t.add(at, boom, gain);
+            if (k % 2 == 1)
+                t.add(at, snare(seed), gain * 0.7f);
+            if (k == 7)   // a pick-up kick into the next bar
+                t.add(at + 0.5 * form.beat, boom, gain * 0.6f);
+        }
     }
 }
 
 // Sixteenths high over the chord, bright and restless: the danger's own.
+// Each section turns the figure its own way; a turnaround runs it up.
 void addOstinato(Track& t, const Form& form, float gain)
 {
-    const int pattern[4] = {0, 2, 1, 2};
+    const int patterns[4][4] = {{0, 2, 1, 2}, {0, 1, 2, 1}, {0, 2, 1, 2}, {2, 1, 0, 1}};
     for (std::size_t i = 0; i < form.chords.size(); ++i) {
+        const Place place = placeOf(form, i);
         const std::vector<int> notes = voicing(form.chords[i], 69);
         for (int k = 0; k < 32; ++k) {
-            const int note = notes[std::size_t(pattern[k % 4])] + (k % 8 >= 4 ? 12 : 0);
+            int note;
+            if (place.turnaround && k >= 16)
+                note = notes[std::size_t(k % 3)] + 12 * ((k - 16) / 8);
+            else
+                note = notes[std::size_t(patterns[place.section][k % 4])] + (k % 8 >= 4 ? 12 : 0);
             t.add((double(i) * 8.0 + k * 0.25) * form.beat, pluck(note, 0.16f, 1.6f), gain);
         }
     }
 }
 
-double rmsOf(const std::vector<const Signal*>& mix)
-{
-    double sum = 0.0;
-    std::size_t n = 0;
-    for (const Signal* s : mix) {
-        for (float x : *s)
-            sum += double(x) * x;
-        n += s->size();
-    }
-    return n ? std::sqrt(sum / double(n)) : 0.0;
-}
-
-// One gain for the whole piece: the mix as mostly heard at the target
-// loudness, unless that would take a peak of the loudest mix above the
-// limit.
-void level(Piece& p, const Signal& usualLeft, const Signal& usualRight, const Signal& fullLeft,
+// One gain for the whole piece: the mix as mostly heard at `lufs`, unless
+// that would take a peak of the loudest mix above the limit.
+void level(Piece& p, double lufs, const Signal& usualLeft, const Signal& usualRight, const Signal& fullLeft,
            const Signal& fullRight)
 {
-    const double rms = rmsOf({&usualLeft, &usualRight});
+    const double now = integratedLoudness(usualLeft, usualRight, synth::RATE);
     float largest = 0.0f;
     for (const Signal* s : {&fullLeft, &fullRight})
         for (float x : *s)
             largest = std::max(largest, std::fabs(x));
-    if (rms <= 0.0 || largest <= 0.0f)
+    if (now <= -70.0 || largest <= 0.0f)
         return;
-    float k = float(std::pow(10.0, TARGET_RMS_DB / 20.0) / rms);
+    float k = float(std::pow(10.0, (lufs - now) / 20.0));
     k = std::min(k, PEAK_LIMIT / largest);
     for (Signal& c : p.channels)
         for (float& x : c)
             x *= k;
 }
 
-Piece stereo(const Track& t)
+Piece stereo(const Track& t, double lufs)
 {
     Piece p;
     p.channels = {t.left, t.right};
-    level(p, t.left, t.right, t.left, t.right);
+    level(p, lufs, t.left, t.right, t.left, t.right);
     return p;
 }
 
@@ -263,7 +349,7 @@ Piece titleTheme()
         t.add(at, bell(62 + 12 + form.chords[i].root - (form.chords[i].root > 7 ? 12 : 0), 2.5f), 0.12f, 0.4f);
         t.add(at, bass(36 + form.chords[i].root, float(8.0 * form.beat) * 0.95f), 0.35f);
     }
-    return stereo(t);
+    return stereo(t, MUSIC_LUFS);
 }
 
 Piece playScore()
@@ -283,7 +369,7 @@ Piece playScore()
     // The tune comes in after the first section and stays.
     addMelody(bed, form, 8, form.chords.size(), 0.3f, 0);
 
-    addBass(tension, form, 0.8f, 0.5f);
+    addBass(tension, form, 0.8f);
     addHats(tension, form, 0.3f);
 
     addDrums(danger, form, 1.0f);
@@ -304,7 +390,7 @@ Piece playScore()
         fullLeft[i] += danger.left[i];
         fullRight[i] += danger.left[i];
     }
-    level(p, usualLeft, usualRight, fullLeft, fullRight);
+    level(p, MUSIC_LUFS, usualLeft, usualRight, fullLeft, fullRight);
     return p;
 }
 
@@ -331,7 +417,7 @@ Piece gameOverSting()
     t.add(3.0 * beat, bell(69, 3.0f), 0.15f, -0.3f);
     synth::fadeEnds(t.left, 0.002f, 1.0f);
     synth::fadeEnds(t.right, 0.002f, 1.0f);
-    return stereo(t);
+    return stereo(t, STING_LUFS);
 }
 
 }  // namespace music
