@@ -1,5 +1,7 @@
 #include "audio/audio.h"
 
+#include "audio/loopback.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -90,19 +92,20 @@ Audio::~Audio()
     close();
 }
 
-bool Audio::open(const std::string& folder)
+bool Audio::open(const std::string& folder, Output output)
 {
     close();
     if (!openALWordsWanted())
         setenv("ALSOFT_LOGLEVEL", "0", 1);
     {
         QuietStandardError quiet;
-        device = alcOpenDevice(nullptr);
+        offline = output == Output::OFFLINE;
+        device = offline ? openLoopbackDevice() : alcOpenDevice(nullptr);
         if (device)
-            context = alcCreateContext(device, nullptr);
+            context = alcCreateContext(device, offline ? loopbackAttributes() : nullptr);
     }
     if (!device) {
-        std::printf("no sound: no audio device could be opened\n");
+        std::printf(offline ? "no sound: this OpenAL cannot mix offline\n" : "no sound: no audio device could be opened\n");
         return false;
     }
     if (!context || !alcMakeContextCurrent(context)) {
