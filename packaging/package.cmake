@@ -21,9 +21,11 @@ treasure, and alien eggs that hatch into things that hunt you.")
 # libsndfile, FreeType, SDL for the gamepads) come from dpkg-shlibdeps, as
 # in any Debian package; SDL is named as well, so the package says so even
 # where dpkg-shlibdeps is not at hand, and so is the font the text is drawn
-# in, which is read at run time.
+# in, which is read at run time, and EGL with Mesa's vendor library, whose
+# surfaceless platform gives the GL context that needs no screen (the
+# vendor library is loaded at run time, so dpkg-shlibdeps cannot see it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, fonts-dejavu-core, libegl1, libegl-mesa0")
 
 # One package of every install component but "program" (bin/quox and its
 # desktop entry), whose place "debian" takes (/usr/games/quox).

@@ -10,7 +10,7 @@ set -euo pipefail
 
 QUOX_PACKAGES=(
   build-essential cmake pkg-config
-  freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev libxrandr-dev
+  freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev libxrandr-dev
   libfreetype-dev libpng-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev libebur128-dev sox
   libsdl2-dev

@@ -32,6 +32,8 @@ check "depends on OpenAL" depends_on 'libopenal1'
 check "depends on libsndfile" depends_on 'libsndfile1'
 check "depends on FreeType" depends_on 'libfreetype6'
 check "depends on the DejaVu fonts the text is drawn in" depends_on 'fonts-dejavu-core'
+check "depends on EGL" depends_on 'libegl1'
+check "depends on Mesa's EGL, whose surfaceless platform checks replays with no screen" depends_on 'libegl-mesa0'
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 holds() { grep -qx "./usr/$1" "$work/contents"; }
