@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -230,7 +231,7 @@ int drain(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVPa
 // Colour conversion from the caller's pixels to the encoder's, on threads of
 // its own: at full HD it is a good share of a frame's time. BT.709, the
 // colours of HD video, in the video range the players expect.
-SwsContext* makeScaler(int width, int height, AVPixelFormat from)
+SwsContext* makeScaler(int width, int height, AVPixelFormat from, int threads)
 {
     SwsContext* scaler = sws_alloc_context();
     if (!scaler)
@@ -242,7 +243,7 @@ SwsContext* makeScaler(int width, int height, AVPixelFormat from)
     av_opt_set_int(scaler, "dsth", height, 0);
     av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
     av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(scaler, "threads", workerThreads(), 0);
+    av_opt_set_int(scaler, "threads", threads > 0 ? threads : workerThreads(), 0);
     if (sws_init_context(scaler, nullptr, nullptr) < 0) {
         sws_freeContext(scaler);
         return nullptr;
@@ -261,6 +262,7 @@ bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
     av_log_set_level(AV_LOG_QUIET);
     abandon();
     problem.clear();
+    converting = encoding = 0;
     auto s = std::make_unique<State>();
     s->path = path;
     s->container = containerOf(path);
@@ -315,7 +317,7 @@ bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
         v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (mp4) {
-        av_dict_set(&options, "preset", "veryfast", 0);
+        av_dict_set(&options, "preset", preset.c_str(), 0);
         av_dict_set(&options, "crf", "20", 0);
         av_dict_set(&options, "profile", "high", 0);
     } else {
@@ -409,20 +411,24 @@ bool VideoEncoder::addFrame(const std::uint8_t* pixels, int bytesPerPixel)
     const AVPixelFormat from = bytesPerPixel == 4 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
     if (!s.scaler || s.scalerFormat != from) {
         sws_freeContext(s.scaler);
-        s.scaler = makeScaler(s.width, s.height, from);
+        s.scaler = makeScaler(s.width, s.height, from, colourThreads);
         s.scalerFormat = from;
     }
     // Bottom-up rows: start at the last and step backwards.
     const int stride = s.width * bytesPerPixel;
     const std::uint8_t* rows[4] = {pixels + std::size_t(s.height - 1) * std::size_t(stride), nullptr, nullptr, nullptr};
     const int strides[4] = {-stride, 0, 0, 0};
+    const auto began = std::chrono::steady_clock::now();
     int status = s.scaler ? av_frame_make_writable(s.picture) : AVERROR(ENOMEM);
     if (status >= 0)
         status = sws_scale(s.scaler, rows, strides, 0, s.height, s.picture->data, s.picture->linesize);
+    const auto converted = std::chrono::steady_clock::now();
     if (status >= 0) {
         s.picture->pts = s.frames;
         status = drain(s.format, s.video, s.videoStream, s.packet, s.picture);
     }
+    converting += std::chrono::duration<double>(converted - began).count();
+    encoding += std::chrono::duration<double>(std::chrono::steady_clock::now() - converted).count();
     if (status < 0)
         return stopWith(status);
     ++s.frames;
@@ -513,6 +519,12 @@ bool VideoEncoder::finish()
     }
     state.reset();
     return true;
+}
+
+void VideoEncoder::tune(const std::string& x264Preset, int threads)
+{
+    preset = x264Preset;
+    colourThreads = threads;
 }
 
 void VideoEncoder::abandon()

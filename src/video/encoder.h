@@ -44,6 +44,14 @@ public:
     std::string videoCodecName() const;
     std::string soundCodecName() const;
 
+    // Where the time went, in seconds: converting the colours, and encoding
+    // and writing.
+    double convertSeconds() const { return converting; }
+    double encodeSeconds() const { return encoding; }
+    // For comparing settings (the benchmark), before open(): x264's preset
+    // and the colour conversion's threads (0: one a core).
+    void tune(const std::string& x264Preset, int colourThreads);
+
     // Whether a name is one the encoder writes (".mp4", ".webm").
     static bool knownName(const std::string& path);
     // The one line for a name it does not write.
@@ -55,4 +63,7 @@ private:
     bool sendSoundBlock(int frames);
     std::unique_ptr<State> state;
     std::string problem;
+    std::string preset = "veryfast";
+    int colourThreads = 0;
+    double converting = 0, encoding = 0;
 };
