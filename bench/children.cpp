@@ -19,13 +19,14 @@
 #include "platform/clock.h"
 #include "platform/data_paths.h"
 #include "shell/app.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
 
 extern char** environ;
 
 namespace {
+
+// The game of a child that plays one.
+App* game = nullptr;
+
 
 std::int64_t monotonicNs()
 {
@@ -56,7 +57,7 @@ double sinceStartMs()
 // started it.
 void titleFrameThenStop()
 {
-    display();
+    game->display();
     glFinish();
     writeResult(std::to_string(sinceStartMs()));
     std::exit(0);
@@ -74,11 +75,11 @@ void bareFrameThenStop()
 // The title page is on screen; then the player presses 'e'.
 void firstGameThenStop()
 {
-    display();
+    game->display();
     glFinish();
     std::int64_t key = monotonicNs();
-    keyboard('e', 300, 300);
-    display();
+    game->key('e');
+    game->display();
     glFinish();
     writeResult(std::to_string(double(monotonicNs() - key) / 1e6));
     std::exit(0);
@@ -108,9 +109,9 @@ void playASecond()
 {
     for (int i = 0; i < 120; ++i) {
         advanceTickCount(8);
-        idle();
+        game->idle();
         if (i % 2 == 0) {
-            display();
+            game->display();
             glFinish();
         }
     }
@@ -120,15 +121,15 @@ int gamesToPlay = 30;
 
 void memoryThenStop()
 {
-    display();
+    game->display();
     glFinish();
     double title = residentMb();
     setTickCount(1000);
-    keyboard('e', 300, 300);
+    game->key('e');
     playASecond();
     double first = residentMb(), heapFirst = heapMb();
-    for (int game = 1; game < gamesToPlay; ++game) {
-        newGame(game % 2);
+    for (int played = 1; played < gamesToPlay; ++played) {
+        game->startGame(played % 2);
         playASecond();
     }
     char text[160];
@@ -211,7 +212,14 @@ bool runChildIfAsked(int argc, char** argv, int& exitCode)
         glutDisplayFunc(bareFrameThenStop);
     } else {
         glutInitWindowSize(800, 600);
-        startQuox(glutArgc, argv, false, true);
+        openGameWindow(glutArgc, argv, false, true);
+        static App app;
+        app.settings.start("", false, false);
+        AppStart how;
+        how.sound = false;
+        app.start(how);
+        app.connect();
+        game = &app;
         if (kind == "title")
             glutDisplayFunc(titleFrameThenStop);
         else if (kind == "first-game")

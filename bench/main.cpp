@@ -32,12 +32,13 @@
 #include "children.h"
 #include "platform/data_paths.h"
 #include "scenes.h"
+#include "input/gamepad.h"
+#include "session/recorder.h"
 #include "shell/app.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
-#include "shell/replays.h"
+#include "shell/music.h"
 #include "shell/sound.h"
+
+#include "../tests/support/test_game.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
@@ -201,13 +202,19 @@ struct SoundFigures {
     int voicesPlaying = 0;
 };
 
+// The game's sound as the shell runs it, heard by every game of the run.
+GameMusic music;
+Gamepads noPads;
+GameSound sound(music, noPads);
+GameSound::Events soundEvents(sound);
+
 void soundCalls()
 {
     const Vector ahead = ship->position() + ship->forward() * 30.0f;
     world->events->fired(WorldEvents::BOLT, ship->beamOrigin());
     world->events->struck(ahead);
     world->events->burst(ahead, 2.0f);
-    updateSound();
+    sound.update(&game(), tickCount());
 }
 
 void soundFrame()
@@ -229,14 +236,14 @@ FrameFigures measureSoundRounds(int rounds)
 
 void openBenchAudio()
 {
-    quietly([] { gameAudio().open(soundPath("sounds")); });
+    quietly([] { sound.audio.open(soundPath("sounds")); });
 }
 
 SoundFigures measureSound(int rounds)
 {
     SoundFigures figures;
     setUpScene(scenes[3]);
-    gameAudio().close();
+    sound.audio.close();
     figures.off = measureSoundRounds(rounds);
     openBenchAudio();
     figures.on = measureSoundRounds(rounds);
@@ -251,8 +258,8 @@ SoundFigures measureSound(int rounds)
     for (int i = 0; i < FRAMES; ++i)
         soundCalls();
     figures.soundCallsUs = msSince(start) * 1000.0 / FRAMES;
-    figures.voicesPlaying = gameAudio().voicesPlaying();
-    gameAudio().close();
+    figures.voicesPlaying = sound.audio.voicesPlaying();
+    sound.audio.close();
     return figures;
 }
 
@@ -294,19 +301,21 @@ void recordingRound(RecordingFigures& figures, double& roundMs)
     crowdedWorld();
     TickCommands input;
     input.commands.push_back(Command{CommandType::TURN, 3 * TURN_STEPS, -2 * TURN_STEPS});
+    LivePicks live(game());
     for (int recorded = 0; recorded < 2; ++recorded) {
+        Recorder recorder;
         if (recorded)
-            startRecording(1, 0);
+            recorder.begin(game());
         auto start = Clock::now();
         quietly([&] {
             for (int i = 0; i < STEPS_PER_ROUND; ++i) {
                 if (recorded) {
-                    noteFrameShown();
-                    beginLiveTick();
+                    recorder.frameShown();
+                    game().tick(input, recorder.through(live), tickCount());
+                    recorder.tickPlayed(input, game());
+                } else {
+                    game().tick(input, live, tickCount());
                 }
-                runTick(input);
-                if (recorded)
-                    endLiveTick(input);
             }
         });
         const double us = msSince(start) * 1000 / STEPS_PER_ROUND;
@@ -678,10 +687,8 @@ int main(int argc, char** argv)
     // The game's own start-up: its window, GL state, pictures and callbacks.
     int glutArgc = 1;
     glutInitWindowSize(800, 600);
-    quietly([&] { startQuox(glutArgc, argv, false, true); });
-    // The game quits (with code 0) when its window goes; the benchmark's
-    // window goes only at its own exit, which keeps its own code.
-    glutCloseFunc(nullptr);
+    quietly([&] { openGameWindow(glutArgc, argv, false, true); });
+    listenToGames(&soundEvents);
     glutMainLoopEvent();
 
     if (budgetOnly)

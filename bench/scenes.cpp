@@ -18,10 +18,8 @@
 #include "entities/sphere.h"
 #include "entities/spiky.h"
 #include "entities/treasure.h"
-#include "shell/globals.h"
-#include "shell/input.h"
 #include "ship/ship.h"
-#include "shell/seed.h"
+#include "../tests/support/test_game.h"
 #include "world/world.h"
 #include "geometry/random.h"
 

@@ -17,8 +17,9 @@ level() {
     entities) echo 2 ;;
     world | ship) echo 3 ;;
     input) echo 4 ;;
-    shell) echo 5 ;;
-    main.cpp) echo 6 ;;
+    session) echo 5 ;;
+    shell) echo 6 ;;
+    main.cpp) echo 7 ;;
     *) echo "" ;;
   esac
 }

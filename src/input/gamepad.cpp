@@ -142,6 +142,17 @@ Gamepads::~Gamepads()
     close();
 }
 
+void Gamepads::prepareEnvironment()
+{
+    // SDL's start looks for the session's message bus, which the pads do
+    // not need. Where the session names none (a bare X session, a test's
+    // own server), libdbus would fork and run dbus-launch to start one and
+    // leave a bus daemon behind the game. A named bus is used as before.
+    // Set while the process has one thread: the environment is no place to
+    // write once the sound's threads read it.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 bool Gamepads::open()
 {
     if (opened)
@@ -150,12 +161,6 @@ bool Gamepads::open()
     // whichever window has the focus (it knows nothing of freeglut's).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // SDL's start looks for the session's message bus, which the pads do
-    // not need. Where the session names none (a bare X session, a test's
-    // own server), libdbus would fork and run dbus-launch to start one, from
-    // a process whose sound and music threads are already running, and
-    // leave a bus daemon behind the game. A named bus is used as before.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     opened = true;
@@ -200,12 +205,17 @@ void Gamepads::poll(bool inGame, std::vector<Command>& commands, std::vector<Plu
                                     [&](const Pad& p) { return p.instance == event.cdevice.which; });
             if (pad == pads.end())
                 break;
-            plugs.push_back({false, pad->name});
+            plugs.push_back({false, pad->name, pad->used});
             SDL_GameControllerClose(controllerOf(pad->controller));
             pads.erase(pad);
             break;
         }
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(int(event.caxis.value)) > int(deadZone * 32767.0f))
+                markUsed(event.caxis.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
+            markUsed(event.cbutton.which);
             for (const Command& command :
                  onMenu ? padMenuCommands(event.cbutton.button) : padButtonCommands(event.cbutton.button, inGame))
                 commands.push_back(command);
@@ -214,6 +224,28 @@ void Gamepads::poll(bool inGame, std::vector<Command>& commands, std::vector<Plu
             break;
         }
     }
+}
+
+void Gamepads::markUsed(int instance)
+{
+    for (Pad& pad : pads)
+        if (pad.instance == instance)
+            pad.used = true;
+}
+
+bool Gamepads::anyHeld() const
+{
+    const int beyond = int(deadZone * 32767.0f);
+    for (const Pad& pad : pads) {
+        SDL_GameController* c = controllerOf(pad.controller);
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+            if (std::abs(int(SDL_GameControllerGetAxis(c, SDL_GameControllerAxis(a)))) > beyond)
+                return true;
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (SDL_GameControllerGetButton(c, SDL_GameControllerButton(b)))
+                return true;
+    }
+    return false;
 }
 
 PadState Gamepads::state() const

@@ -57,9 +57,13 @@ public:
     struct Plug {
         bool connected = false;   // else pulled out
         std::string name;
+        bool used = false;        // pulled out: someone had played with it
     };
 
     ~Gamepads();
+    // What SDL's start reads from the environment, set once at the start of
+    // the run, before any other thread (the sound's) is there to read it.
+    static void prepareEnvironment();
     // Starts SDL's joystick and game-controller subsystems; false, quietly,
     // where SDL has no joystick support.
     bool open();
@@ -75,6 +79,9 @@ public:
     // The held A and B, aiming at the middle of the main view.
     Aim aim() const;
     bool anyPad() const { return !pads.empty(); }
+    // Any pad's stick or trigger beyond the dead zone, or any button held:
+    // someone is at the pads.
+    bool anyHeld() const;
 
     // Rumbles every pad that can, strength 0..1.
     void rumble(float strength, int milliseconds);
@@ -91,7 +98,10 @@ private:
         void* controller = nullptr;   // SDL_GameController
         int instance = -1;            // SDL_JoystickID
         std::string name;
+        bool used = false;   // a button pressed, a stick or trigger moved beyond the dead zone
     };
+    void markUsed(int instance);
+
     bool opened = false;
     std::vector<Pad> pads;
     float thrustCarry = 0.0f, brakeCarry = 0.0f;   // trigger pull carried from tick to tick

@@ -1,21 +1,14 @@
 #include "shell/music.h"
 
-#include "audio/music.h"
 #include "entities/entity.h"
-#include "platform/clock.h"
 #include "platform/data_paths.h"
-#include "shell/globals.h"
+#include "session/session.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
 #include <algorithm>
 
 namespace {
-
-Music music;
-Tune asked = Tune::NONE;
-std::uint32_t lastBigBurst = 0;
-bool burstHeard = false;
 
 // The aliens that hunt the ship; eggs and their shells wait.
 bool hunts(const Entity* e)
@@ -55,61 +48,40 @@ ScoreLayers scoreLayersFor(const World& world, float secondsSinceBigBurst)
     return layers;
 }
 
-void openMusic(int volume)
+void GameMusic::open(int volume)
 {
-    music.setVolume(volume);
-    music.open(soundPath("music"));
+    stream.setVolume(volume);
+    stream.open(soundPath("music"));
     asked = Tune::NONE;
-    // The title pages draw no frames of their own: the theme starts here.
-    updateMusic();
 }
 
-void closeMusic()
+void GameMusic::close()
 {
-    music.close();
+    stream.close();
 }
 
-void updateMusic()
+void GameMusic::update(const MusicChoice& choice, std::uint32_t now)
 {
-    if (!music.isOpen())
+    if (!stream.isOpen())
         return;
-    const bool playing = gameRunning && !gameOver && world;
-    const Tune tune = !gameRunning ? Tune::TITLE : gameOver ? Tune::GAME_OVER : Tune::PLAY;
-    // Asked once per change: the sting hands over to the title theme by
-    // itself and must not start again.
-    if (tune != asked) {
-        music.play(tune);
-        asked = tune;
+    if (choice.tune != asked) {
+        stream.play(choice.tune);
+        asked = choice.tune;
     }
-    music.setLowered(playing && (paused || helpShown));
-    if (playing && !paused) {
-        const float since = burstHeard ? float(tickCount() - lastBigBurst) / 1000.0f : -1.0f;
-        const ScoreLayers layers = scoreLayersFor(*world, since);
-        music.setLayers(layers.tension, layers.danger);
-    } else if (!playing) {
-        music.setLayers(0.0f, 0.0f);
+    stream.setLowered(choice.game && choice.lowered);
+    if (choice.game && !choice.lowered) {
+        const float since = burstHeard ? float(now - lastBigBurst) / 1000.0f : -1.0f;
+        const ScoreLayers layers = scoreLayersFor(*choice.game->world, since);
+        stream.setLayers(layers.tension, layers.danger);
+    } else if (!choice.game) {
+        stream.setLayers(0.0f, 0.0f);
         burstHeard = false;
     }
 }
 
-void bigExplosion()
+void GameMusic::bigExplosion(std::uint32_t now)
 {
-    music.duck();
-    lastBigBurst = tickCount();
+    stream.duck();
+    lastBigBurst = now;
     burstHeard = true;
-}
-
-void setMusicVolume(int percent)
-{
-    music.setVolume(percent);
-}
-
-int musicVolume()
-{
-    return music.volume();
-}
-
-Music& gameMusic()
-{
-    return music;
 }

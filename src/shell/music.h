@@ -1,13 +1,16 @@
 #pragma once
+#include <cstdint>
 
-class Music;
+#include "audio/music.h"
+
+class Session;
 class World;
 
-// The game's music as the shell runs it: the title theme on the title
-// pages, the score in play, the sting at game over, and the score's layers
-// chosen from what happens in the world. The World knows nothing of it: the
-// shell reads the world here, and hears of big explosions through the
-// effects' listener.
+// The game's music as the shell runs it: the piece the screen on top asks
+// for (the title theme, the score in play, the sting at game over), lowered
+// while a game holds still, and the score's layers chosen from what happens
+// in the world. The World knows nothing of it: the shell reads the world
+// here, and hears of big explosions through the effects' listener.
 
 // The score's layers for a moment of play, each from 0 to 1.
 struct ScoreLayers {
@@ -28,21 +31,33 @@ constexpr float BURST_DANGER_SECONDS = 8.0f;
 // Aliens near the ship, its hull, and how long ago a planet burst.
 ScoreLayers scoreLayersFor(const World& world, float secondsSinceBigBurst);
 
-// Opens after the effects (it shares their device) at `volume` (0-100).
-void openMusic(int volume);
-void closeMusic();
+// What a screen asks of the music: a piece, and while a game is played the
+// session its layers follow (null for none) and whether it holds still.
+struct MusicChoice {
+    Tune tune = Tune::TITLE;
+    const Session* game = nullptr;
+    bool lowered = false;
+};
 
-// Once per shown frame: the piece for the shell's state (title, play, game
-// over), lowered while paused, the layers from the world.
-void updateMusic();
+class GameMusic {
+public:
+    // Opens after the effects (it shares their device) at `volume` (0-100),
+    // from the music's folder.
+    void open(int volume);
+    void close();
+    // The piece and layers asked for now; the piece is asked of the music
+    // once per change (the sting hands over to the title theme by itself).
+    void update(const MusicChoice& choice, std::uint32_t now);
+    // A planet or an atomic blast bursts: the music ducks, and the danger
+    // comes up for a while.
+    void bigExplosion(std::uint32_t now);
+    void setVolume(int percent) { stream.setVolume(percent); }
+    int volume() const { return stream.volume(); }
+    Music& music() { return stream; }
 
-// A planet or an atomic blast bursts: the music ducks, and the danger
-// comes up for a while.
-void bigExplosion();
-
-// The music's own volume, 0 to 100 (the settings keep it).
-void setMusicVolume(int percent);
-int musicVolume();
-
-// The music itself, for the tests.
-Music& gameMusic();
+private:
+    Music stream;
+    Tune asked = Tune::NONE;
+    std::uint32_t lastBigBurst = 0;
+    bool burstHeard = false;
+};

@@ -2,14 +2,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
-#include <random>
-
-namespace {
-
-std::optional<unsigned> chosen;
-
-}  // namespace
 
 std::optional<unsigned> parseSeed(const std::string& text)
 {
@@ -26,20 +18,16 @@ std::optional<unsigned> parseSeed(const std::string& text)
     return static_cast<unsigned>(value);
 }
 
-void chooseSeed(std::optional<unsigned> seed) { chosen = seed; }
-
-bool seedWasChosen() { return chosen.has_value(); }
-
-unsigned nextGameSeed()
+// Two games started in the same second must still differ.
+Seeds::Seeds(std::optional<unsigned> chosen) : run(chosen)
 {
-    if (chosen)
-        return *chosen;
-    // Two games started in the same second must still differ.
-    static std::mt19937 fresh = [] {
-        std::random_device device;
-        std::seed_seq mix{device(), device(),
-                          static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
-        return std::mt19937(mix);
-    }();
-    return fresh();
+    std::random_device device;
+    std::seed_seq mix{device(), device(),
+                      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    fresh.seed(mix);
+}
+
+unsigned Seeds::next()
+{
+    return run ? *run : unsigned(fresh());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <random>
 #include <string>
 
 // Every game's universe, and all the chance in it, comes from one seed. The
@@ -10,11 +11,17 @@
 // 4294967295 and nothing else.
 std::optional<unsigned> parseSeed(const std::string& text);
 
-// The run's seed, when one was chosen; nullopt returns to fresh seeds.
-void chooseSeed(std::optional<unsigned> seed);
+// The seeds of a run's games: the chosen one for every game, else a fresh
+// one each.
+class Seeds {
+public:
+    explicit Seeds(std::optional<unsigned> chosen = std::nullopt);
+    // True when the run's games replay a chosen seed.
+    bool chosen() const { return run.has_value(); }
+    // The seed of the next game.
+    unsigned next();
 
-// True when the run's games replay a chosen seed.
-bool seedWasChosen();
-
-// The seed of the next game: the chosen one, else a fresh one.
-unsigned nextGameSeed();
+private:
+    std::optional<unsigned> run;
+    std::mt19937 fresh;
+};

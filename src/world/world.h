@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "world/world_events.h"
 
+#include <functional>
+
 class Entity;
 class Ship;
 
@@ -134,8 +136,9 @@ public:
     static inline WorldEvents nobodyListens;
 
     // The launchers' clock: the real one in play, the recorded times when a
-    // replay plays the game again.
-    std::uint32_t (*clock)() = tickCount;
+    // replay plays the game again; a game's session gives the time its tick
+    // began.
+    std::function<std::uint32_t()> clock = tickCount;
 
     int targetId = -1;
     int tractorId = -1;

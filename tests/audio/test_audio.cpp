@@ -8,6 +8,8 @@
 // Runs from the build folder, where the generated effects are (sounds/).
 #include "audio/audio.h"
 #include "platform/data_paths.h"
+#include "input/gamepad.h"
+#include "shell/music.h"
 #include "shell/sound.h"
 #include "world/world_events.h"
 #include "support/wave_recording.h"
@@ -463,10 +465,14 @@ struct EventCase {
 
 TEST(GameSounds, EachEventOfTheWorldStartsItsOwnEffect)
 {
+    GameMusic music;
+    Gamepads pads;
+    GameSound sound(music, pads);
     ::testing::internal::CaptureStdout();
-    openSound(false);
+    sound.open(false);
     const std::string said = ::testing::internal::GetCapturedStdout();
-    Audio& audio = gameAudio();
+    Audio& audio = sound.audio;
+    GameSound::Events events(sound);
     ASSERT_TRUE(audio.isOpen()) << said;
     audio.setListener(ORIGIN, NORTH, UP);
     const Vector ahead(0.0f, 10.0f, 0.0f);
@@ -490,7 +496,7 @@ TEST(GameSounds, EachEventOfTheWorldStartsItsOwnEffect)
         SCOPED_TRACE(c.name);
         audio.stopAll();
         ASSERT_EQ(audio.voicesPlaying(), 0);
-        c.happen(*soundEvents());
+        c.happen(events);
         std::vector<Effect> started;
         for (int i = 0; i < Audio::VOICES; ++i)
             if (audio.voiceEffect(i) != Effect::COUNT)
@@ -498,7 +504,7 @@ TEST(GameSounds, EachEventOfTheWorldStartsItsOwnEffect)
         EXPECT_EQ(started, std::vector<Effect>{c.effect});
         EXPECT_EQ(audio.voicesPlaying(), 1);
     }
-    closeSound();
+    sound.close();
 }
 
 // The wave writer writing into /dev/full opens, then fails its first write,
@@ -509,9 +515,12 @@ TEST(GameSounds, AfterALostDeviceSoundOnOpensItAgain)
     ASSERT_FALSE(recordingPath.empty());
     std::filesystem::remove(recordingPath);
     std::filesystem::create_symlink("/dev/full", recordingPath);
+    GameMusic music;
+    Gamepads pads;
+    GameSound sound(music, pads);
     ::testing::internal::CaptureStdout();
-    openSound(false);
-    Audio& audio = gameAudio();
+    sound.open(false);
+    Audio& audio = sound.audio;
     const bool opened = audio.isOpen();
     // The game looks at the device once a frame, on its own clock.
     for (int frame = 1; frame < 250 && audio.isOpen(); ++frame) {
@@ -525,9 +534,9 @@ TEST(GameSounds, AfterALostDeviceSoundOnOpensItAgain)
     EXPECT_NE(said.find("\nno sound: the audio device was lost\n"), std::string::npos) << said;
 
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(toggleSound());
+    EXPECT_FALSE(sound.toggle(music.volume()));
     EXPECT_FALSE(audio.isOpen()) << "sound off does not look for a device";
-    EXPECT_TRUE(toggleSound());
+    EXPECT_TRUE(sound.toggle(music.volume()));
     said = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(said, "17 sounds loaded from sounds\n");
     ASSERT_TRUE(audio.isOpen());
@@ -535,7 +544,7 @@ TEST(GameSounds, AfterALostDeviceSoundOnOpensItAgain)
     const auto start = Clock::now();
     ASSERT_GE(audio.playHere(Effect::HULL_HIT), 0);
     until(start, 700);
-    closeSound();
+    sound.close();
     const Recording r = readRecording();
     EXPECT_GT(peak(r.left), 0.05f);
 }

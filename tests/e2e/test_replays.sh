@@ -3,12 +3,16 @@
 # best scores with its replay kept beside them (and copied where --record
 # asks); the replay verifies to the same final score, plays again from the
 # scores page, and gets there sooner in fast forward. Left alone, the title
-# pages play the best game behind them without printing a line, until a key.
+# pages play the best game behind them without printing a line, until a key,
+# or until the game has ended, when the pages come back by themselves; the
+# replay plays the game as it was, never diverging from it.
 source "$(dirname "$0")/lib.sh" "$1"
 
 # The replay's line at the top of the main view, in its light blue.
 replay_line_shows() { greater "$(colour_fraction "$1" 0 0 600 26 '#8cbfff' 15%)" 0.004; }
 replay_line_gone() { ! replay_line_shows "$1"; }
+# The line of a replay that diverged, in its red.
+diverged_line_shows() { greater "$(colour_fraction "$1" 0 0 600 26 '#ff664c' 15%)" 0.004; }
 # The scores page: its title in the same light blue, and no replay line.
 scores_page_shows() { replay_line_gone "$1" && greater "$(colour_fraction "$1" 150 45 300 25 '#8cbfff' 15%)" 0.02; }
 
@@ -89,6 +93,19 @@ check "left alone, the title pages play the best game" wait_until 90 frame_holds
 press x   # any key
 check "the pages are back" wait_until "$E2E_LIMIT" frame_holds after_attract scores_page_shows
 check "the attract replay printed nothing" [ "$(count_lines '.' "$mark")" = 0 ]
+
+# Left alone again: the attract replay plays the whole game, the wreck
+# bursts, and the pages come back by themselves; no frame on the way shows
+# the replay diverging.
+check "left alone again, the best game plays" wait_until 90 frame_holds attract_again replay_line_shows
+attract_ends() {
+  local shot; shot=$(screenshot attract_ending)
+  if diverged_line_shows "$shot"; then cp "$shot" "$E2E_DIR/diverged.png"; fi
+  scores_page_shows "$shot"
+}
+check "the attract replay ends and the pages come back by themselves" wait_until 180 attract_ends
+check "no frame of the attract replay showed it diverging" [ ! -e "$E2E_DIR/diverged.png" ]
+check "the attract replay printed nothing to the end" [ "$(count_lines '.' "$mark")" = 0 ]
 press Escape
 check "Esc quits from the pages" exits_with 0
 finish

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "../support/scratch_dir.h"
-#include "shell/seed.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -63,9 +62,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     openWindow(argc, argv);
-    // Games the tests start have the same universe on every run unless a
-    // test chooses its own seed.
-    chooseSeed(1u);
     int result;
     {
         ScratchDir scratch;

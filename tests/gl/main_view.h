@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "shell/frame.h"
+#include "session/scene.h"
 #include "ship/ship.h"
 
 // The frame's main view: 600 x 600, 45 degree perspective, the ship's view,

@@ -27,7 +27,7 @@
 #include "geometry/voxel_map.h"
 #include "gl_frame.h"
 #include "main_view.h"
-#include "shell/frame.h"
+#include "session/scene.h"
 #include "ship/ship.h"
 #include "world/world.h"
 

@@ -9,16 +9,20 @@
 #include "entities/entity.h"
 #include "entities/explosion.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
-#include "input/mouse_state.h"
 #include "ship/ship.h"
 #include "world/world.h"
+
+#include "../support/test_app.h"
 
 namespace {
 
 int framesDrawn = 0;
+std::unique_ptr<TestApp> app;
+
+void idle()
+{
+    app->app.idle();
+}
 
 // Idle calls as fast as GLUT would make them, with the clock moving by
 // `step` ms between them, for `ms` of game time; GLUT draws whatever
@@ -39,25 +43,24 @@ int framesDuring(int ms, int step)
 struct Paced : ::testing::Test {
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
-        newGame(0);
-        testing::internal::GetCapturedStdout();
-        glutDisplayFunc([] { ++framesDrawn; });
         // The game's clock never runs backwards: each test starts later.
         static std::uint32_t start = 0;
         start += 1000000;
         setTickCount(start);
-        nextTick = start;
-        frameSchedule = FrameSchedule();
+        testing::internal::CaptureStdout();
+        app = std::make_unique<TestApp>();
+        app->startGame(0);
+        testing::internal::GetCapturedStdout();
+        glutDisplayFunc([] { ++framesDrawn; });
+        app->play()->schedule().restart(start);
         glutMainLoopEvent();
     }
     void TearDown() override
     {
         glutDisplayFunc([] {});
         testing::internal::CaptureStdout();
-        releaseGame();
+        app.reset();
         testing::internal::GetCapturedStdout();
-        gameRunning = false;
         useRealClock();
     }
 };
@@ -102,7 +105,7 @@ TEST_F(Paced, PicksAndRedrawsBetweenFramesMoveNothing)
     ASSERT_NE(burst, nullptr);
     ASSERT_TRUE(world->entities[0]->flashing);
     // No tick in this test: nothing but the frames may move anything.
-    nextTick = tickCount() + 1000000;
+    app->play()->schedule().nextTick = tickCount() + 1000000;
     glutDisplayFunc([] {
         ++framesDrawn;
         display();
@@ -118,11 +121,8 @@ TEST_F(Paced, PicksAndRedrawsBetweenFramesMoveNothing)
         glutMainLoopEvent();
         if (framesDrawn > before && boltSpeed < 500.0f)
             boltSpeed *= 1.5f;
-        for (int pass = 0; pass < 3; ++pass) {
-            mouse->x = pass == 2 ? 700 : 300;
-            mouse->y = pass == 2 ? 500 : 300;
-            pickAtPointer();
-        }
+        for (int pass = 0; pass < 3; ++pass)
+            pickAt(pass == 2 ? 700 : 300, pass == 2 ? 500 : 300);
         display();
         advanceTickCount(2);
     }

@@ -18,13 +18,10 @@
 #include "entities/sphere.h"
 #include "images/message_line.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
-#include "shell/seed.h"
-#include "input/mouse_state.h"
 #include "ship/ship.h"
 #include "world/world.h"
+
+#include "../support/test_app.h"
 
 namespace {
 
@@ -53,11 +50,11 @@ void drawFrame()
     drawScene(false, FRAME_ALL);
 }
 
-int ticksPrintedBy(int idleCalls)
+int ticksPrintedBy(App& app, int idleCalls)
 {
     testing::internal::CaptureStdout();
     for (int i = 0; i < idleCalls; ++i)
-        idle();
+        app.idle();
     std::string out = testing::internal::GetCapturedStdout();
     int ticks = 0;
     for (size_t at = out.find("tick\n"); at != std::string::npos; at = out.find("tick\n", at + 1))
@@ -73,12 +70,13 @@ int ticksPrintedBy(int idleCalls)
 TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
 {
     testing::internal::CaptureStdout();
-    newGame(0);
-    newGame(1);
+    TestApp t;
+    t.startGame(0);
+    t.startGame(1);
     std::ptrdiff_t afterWarmUp = bytesInUse();
     int objectsAfterWarmUp = glObjectsAlive();
     for (int i = 0; i < 20; ++i)
-        newGame(i % 2);
+        t.startGame(i % 2);
     std::ptrdiff_t afterTwenty = bytesInUse();
     std::string out = testing::internal::GetCapturedStdout();
 
@@ -93,11 +91,11 @@ TEST(GameFlow, TwentyGamesInARowDoNotGrowTheHeap)
     // The same games (the last two of the twenty) hold as many lists and
     // textures as the warm-up's.
     EXPECT_EQ(glObjectsAlive(), objectsAfterWarmUp);
-    ASSERT_TRUE(gameRunning);
-    EXPECT_FALSE(gameOver);
-    EXPECT_EQ(weapon, PARTICLE_BEAM);
-    ASSERT_NE(messageLine, nullptr);
-    EXPECT_STREQ(messageLine->currentText(), "* welcome *");
+    ASSERT_NE(t.play(), nullptr);
+    EXPECT_FALSE(game().gameOver);
+    EXPECT_EQ(game().weapon, PARTICLE_BEAM);
+    ASSERT_NE(game().messageLine, nullptr);
+    EXPECT_STREQ(game().messageLine->currentText(), "* welcome *");
 }
 
 // Bursts leave the allocator holding the pages their debris took, tens of
@@ -109,7 +107,8 @@ TEST(GameFlow, ReleasingAGameGivesTheDebrisPagesBack)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own books: mallinfo2 sees none of them";
 #endif
     testing::internal::CaptureStdout();
-    newGame(0);
+    TestApp t;
+    t.startGame(0);
     for (int id = 0; id < world->entityCount; ++id) {
         Entity* e = world->entities[id];
         if (e->voxelMap && !e->isKind("Fuel"))
@@ -120,10 +119,10 @@ TEST(GameFlow, ReleasingAGameGivesTheDebrisPagesBack)
         display();
     }
     const long residentPlayed = residentKiB(), heapPlayed = heapInUseKiB();
-    releaseGame();
+    useGameOf(nullptr);
+    t.app.pop();   // the game's screen goes, and its game with it
     const long residentReleased = residentKiB(), heapReleased = heapInUseKiB();
     testing::internal::GetCapturedStdout();
-    gameRunning = false;
     const long freed = heapPlayed - heapReleased;
     ASSERT_GT(freed, 4 * 1024) << "the debris of a whole universe takes megabytes";
     EXPECT_GT(residentPlayed - residentReleased, freed / 2)
@@ -132,34 +131,37 @@ TEST(GameFlow, ReleasingAGameGivesTheDebrisPagesBack)
 
 TEST(GameFlow, ANewGameStartsItsTickScheduleFromNow)
 {
-    setTickCount(1000);
-    nextTick = 1000;             // as at start-up
-    setTickCount(61000);         // a minute on the title pages
+    setTickCount(1000);          // as at start-up
     testing::internal::CaptureStdout();
-    newGame(0);
+    TestApp t;
+    setTickCount(61000);         // a minute on the title pages
+    t.startGame(0);
     testing::internal::GetCapturedStdout();
 
     // The clock stands still: one tick is due now, then none until the
     // delay has passed.
-    EXPECT_EQ(ticksPrintedBy(50), 1);
-    advanceTickCount(gameDelay);
-    EXPECT_EQ(ticksPrintedBy(50), 1);
+    EXPECT_EQ(ticksPrintedBy(t.app, 50), 1);
+    advanceTickCount(game().delay);
+    EXPECT_EQ(ticksPrintedBy(t.app, 50), 1);
+    useRealClock();
 }
 
 TEST(GameFlow, TheScheduleSurvivesTheClockWrapping)
 {
     testing::internal::CaptureStdout();
-    newGame(0);
+    TestApp t;
+    t.startGame(0);
     testing::internal::GetCapturedStdout();
     setTickCount(0xFFFFFFF0u);
-    nextTick = 0xFFFFFFF0u;
-    EXPECT_EQ(ticksPrintedBy(5), 1);   // due at ...F0, next at ...F0 + 25 = 9 after the wrap
+    t.play()->schedule().nextTick = 0xFFFFFFF0u;
+    EXPECT_EQ(ticksPrintedBy(t.app, 5), 1);   // due at ...F0, next at ...F0 + 25 = 9 after the wrap
     setTickCount(0xFFFFFFF8u);
-    EXPECT_EQ(ticksPrintedBy(5), 0);
+    EXPECT_EQ(ticksPrintedBy(t.app, 5), 0);
     setTickCount(5);
-    EXPECT_EQ(ticksPrintedBy(5), 0);
+    EXPECT_EQ(ticksPrintedBy(t.app, 5), 0);
     setTickCount(9);
-    EXPECT_EQ(ticksPrintedBy(5), 1);
+    EXPECT_EQ(ticksPrintedBy(t.app, 5), 1);
+    useRealClock();
 }
 
 // The beam holds what the pointer picked. Once that is picked up or
@@ -176,11 +178,10 @@ TEST(GameFlow, TheTractorBeamLetsGoOfWhatLeftTheWorld)
         // From the origin backwards: the Earth (id 0) lies under the pointer.
         ship->reset();
         ship->moveBy(-60.0f);
-        weapon = TRACTOR_BEAM;
-        mouse->x = 300;
-        mouse->y = 300;
-        useWeaponOnPick();
-        ASSERT_TRUE(tractorOn);
+        game().weapon = TRACTOR_BEAM;
+        LivePicks picks(game());
+        game().useWeaponOnPick(300, 300, picks);
+        ASSERT_TRUE(game().tractorOn);
         Entity* earth = world->entities[0];
         const Vector start = earth->position();
         drawFrame();
@@ -202,10 +203,10 @@ TEST(GameFlow, TheTractorBeamLetsGoOfWhatLeftTheWorld)
         const Vector before = newcomer->position();
         advanceFrame();
         drawFrame();
-        EXPECT_FALSE(tractorOn);
+        EXPECT_FALSE(game().tractorOn);
         EXPECT_EQ(world->tractorId, -1) << "no halo";
         EXPECT_EQ((newcomer->position() - before).length(), 0.0f) << "the newcomer stays where it was";
-        releaseTractor();
+        game().releaseTractor();
     }
 }
 
@@ -226,20 +227,17 @@ TEST(GameFlow, PickingNamesTheEntityUnderThePointer)
         {20, 20, -1},    // empty space in a corner
         {700, 100, -1},  // the status panel draws nothing to pick
     };
-    for (const Case& c : cases) {
-        mouse->x = c.x;
-        mouse->y = c.y;
-        EXPECT_EQ(pickAtPointer(), c.expected) << "at " << c.x << "," << c.y;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(pickAt(c.x, c.y), c.expected) << "at " << c.x << "," << c.y;
 }
 
 namespace {
 
 // Runs the one tick due now.
-void runDueTick()
+void runDueTick(TestApp& t)
 {
-    setTickCount(nextTick);
-    idle();
+    setTickCount(t.play()->schedule().nextTick);
+    t.app.idle();
 }
 
 } // namespace
@@ -249,34 +247,35 @@ void runDueTick()
 TEST(Commands, KeysWaitForTheTickAndTheHelpTakesEveryPress)
 {
     testing::internal::CaptureStdout();
-    newGame(0);
-    runDueTick();
+    TestApp t;
+    t.key('e');
+    runDueTick(t);
     const float speed = ship->speed();
-    keyboard('w', 0, 0);
-    keyboard('w', 0, 0);
-    keyboard('3', 0, 0);
+    t.key('w');
+    t.key('w');
+    t.key('3');
     EXPECT_EQ(ship->speed(), speed) << "nothing happens between ticks";
-    EXPECT_EQ(weapon, PARTICLE_BEAM);
-    runDueTick();
+    EXPECT_EQ(game().weapon, PARTICLE_BEAM);
+    runDueTick(t);
     EXPECT_NEAR(ship->speed(), speed + 0.1f, 1e-6f);
-    EXPECT_EQ(weapon, PHOTON_TORPEDO);
-    EXPECT_STREQ(messageLine->currentText(), "Photon Torpedo Selected");
-    ASSERT_EQ(lastTickInput().commands.size(), 3u);
-    EXPECT_EQ(lastTickInput().commands[2].type, CommandType::SELECT_WEAPON);
+    EXPECT_EQ(game().weapon, PHOTON_TORPEDO);
+    EXPECT_STREQ(game().messageLine->currentText(), "Photon Torpedo Selected");
+    ASSERT_EQ(t.play()->lastInput().commands.size(), 3u);
+    EXPECT_EQ(t.play()->lastInput().commands[2].type, CommandType::SELECT_WEAPON);
 
     // 'i' then 'w' in one tick: the help opens and the 'w' turns its page,
     // as when each key was served at once.
-    keyboard('i', 0, 0);
-    keyboard('w', 0, 0);
-    runDueTick();
-    EXPECT_TRUE(helpShown);
-    EXPECT_TRUE(paused);
-    EXPECT_EQ(helpPage, 1);
+    t.key('i');
+    t.key('w');
+    runDueTick(t);
+    EXPECT_TRUE(game().helpShown);
+    EXPECT_TRUE(game().paused);
+    EXPECT_EQ(game().helpPage, 1);
     EXPECT_NEAR(ship->speed(), speed + 0.1f, 1e-6f) << "the page turned; the ship did not speed up";
-    keyboard(27, 0, 0);   // Escape closes the help, it does not quit
-    runDueTick();
-    EXPECT_FALSE(helpShown);
-    EXPECT_FALSE(paused);
+    t.key(27);   // Escape closes the help, it does not quit
+    runDueTick(t);
+    EXPECT_FALSE(game().helpShown);
+    EXPECT_FALSE(game().paused);
     testing::internal::GetCapturedStdout();
 }
 
@@ -284,22 +283,22 @@ TEST(Commands, KeysWaitForTheTickAndTheHelpTakesEveryPress)
 // game: the ship's pose and the world's entities end where they did.
 TEST(Commands, TicksFedBackPlayTheSameGame)
 {
-    chooseSeed(4242u);
     testing::internal::CaptureStdout();
-    newGame(1);
+    TestApp t(false, 4242u);
+    t.key('j');
     std::vector<TickCommands> recorded;
     const char keys[] = "wwwaw3dt1wsw";
     for (int i = 0; i < 60; ++i) {
         if (i < int(sizeof keys) - 1)
-            keyboard(keys[i], 0, 0);
+            t.key(keys[i]);
         if (i % 3 == 0)
-            mouseMotion(300 + (i % 7) * 9, 300 - (i % 5) * 11);
+            t.app.mouseMotion(300 + (i % 7) * 9, 300 - (i % 5) * 11);
         if (i == 20)
-            mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 300);
+            t.app.mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 300);
         if (i == 30)
-            mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 300, 300);
-        runDueTick();
-        recorded.push_back(lastTickInput());
+            t.app.mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 300, 300);
+        runDueTick(t);
+        recorded.push_back(t.play()->lastInput());
     }
     const Vector shipAt = ship->position();
     double view[16];
@@ -307,11 +306,12 @@ TEST(Commands, TicksFedBackPlayTheSameGame)
     const int entities = world->entityCount;
     const Vector firstMoon = world->entities[1]->position();
 
+    chooseSeed(4242u);
     newGame(1);
     for (const TickCommands& input : recorded)
         runTick(input);
     testing::internal::GetCapturedStdout();
-    chooseSeed(std::nullopt);
+    chooseSeed(1u);
 
     EXPECT_EQ((ship->position() - shipAt).length(), 0.0f);
     for (int i = 0; i < 16; ++i)

@@ -16,14 +16,16 @@
 #include "images/message_line.h"
 #include "input/gamepad.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
 #include "shell/options.h"
+#include "shell/screens/game_over.h"
+#include "shell/screens/options.h"
+#include "shell/screens/title.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"
 #include "world/world_events.h"
+
+#include "../support/test_app.h"
 
 namespace {
 
@@ -85,16 +87,23 @@ private:
 
 // Lets the game's idle loop take SDL's events (the virtual pad's changes
 // reach SDL on its next update) without running a tick.
+std::unique_ptr<TestApp> t;
+
 void pollPads()
 {
     for (int i = 0; i < 3; ++i)
-        pollGamepads();
+        t->app.pollPads();
 }
 
 void runDueTick()
 {
-    setTickCount(nextTick);
-    idle();
+    setTickCount(t->play()->schedule().nextTick);
+    t->app.idle();
+}
+
+bool optionsShown()
+{
+    return t->topIs<OptionsScreen>() != nullptr;
 }
 
 // The ship's heading change: the angle between the forward direction now and
@@ -117,13 +126,12 @@ Vector shipUp()
 
 class Gamepad : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(openGamepads()) << SDL_GetError(); }
-    static void TearDownTestSuite() { gamepads().close(); }
-
     void SetUp() override
     {
         testing::internal::CaptureStdout();
-        newGame(0);
+        t = std::make_unique<TestApp>(true);
+        ASSERT_TRUE(t->app.pads.isOpen()) << SDL_GetError();
+        t->startGame(0);
         pad = std::make_unique<VirtualPad>();
         ASSERT_TRUE(pad->attached()) << SDL_GetError();
         pollPads();
@@ -144,9 +152,7 @@ protected:
                 if (line != "tick")
                     std::printf("%s\n", line.c_str());
         }
-        paused = false;
-        helpShown = false;
-        setGamepadDeadZone(DEFAULT_DEAD_ZONE);
+        t.reset();
         useRealClock();
     }
 
@@ -166,7 +172,7 @@ protected:
 TEST_F(Gamepad, APadPluggedInSaysItsName)
 {
     EXPECT_NE(plugLines.find("gamepad: Test Pad\n"), std::string::npos) << plugLines;
-    EXPECT_TRUE(gamepads().anyPad());
+    EXPECT_TRUE(t->app.pads.anyPad());
 }
 
 // A full deflection for one tick turns the ship as far as the pointer moving
@@ -185,8 +191,8 @@ TEST_F(Gamepad, TheStickTurnsAsFarAsTheMatchingPointerMotion)
     const float byStick = degreesBetween(start, ship->forward());
 
     const Vector before = ship->forward();
-    mouseMotion(300 + STICK_FULL_TURN, 300);   // the same for two ticks
-    mouseMotion(300 + 2 * STICK_FULL_TURN, 300);
+    t->app.mouseMotion(300 + STICK_FULL_TURN, 300);   // the same for two ticks
+    t->app.mouseMotion(300 + 2 * STICK_FULL_TURN, 300);
     settleTurns();
     const float byPointer = degreesBetween(before, ship->forward());
     EXPECT_NEAR(byStick, 2 * STICK_FULL_TURN * 0.1f, 0.05f);
@@ -196,7 +202,7 @@ TEST_F(Gamepad, TheStickTurnsAsFarAsTheMatchingPointerMotion)
 TEST_F(Gamepad, TheDeadZoneHoldsTheShipStill)
 {
     settleTurns();
-    setGamepadDeadZone(0.2f);
+    t->app.pads.deadZone = 0.2f;
     const Vector start = ship->forward();
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 6000);    // 0.18 of the way
     pad->axis(SDL_CONTROLLER_AXIS_LEFTY, -1500);
@@ -226,18 +232,18 @@ TEST_F(Gamepad, EachButtonDoesWhatTheBindingsSay)
         pad->button(button, false);
         pollPads();
     };
-    ASSERT_EQ(weapon, PARTICLE_BEAM);
+    ASSERT_EQ(game().weapon, PARTICLE_BEAM);
     press(SDL_CONTROLLER_BUTTON_Y);
-    EXPECT_EQ(weapon, TRACTOR_BEAM) << "Y: the next weapon, as key 2";
+    EXPECT_EQ(game().weapon, TRACTOR_BEAM) << "Y: the next weapon, as key 2";
     press(SDL_CONTROLLER_BUTTON_Y);
-    EXPECT_EQ(weapon, PHOTON_TORPEDO);
+    EXPECT_EQ(game().weapon, PHOTON_TORPEDO);
     press(SDL_CONTROLLER_BUTTON_X);
-    EXPECT_EQ(weapon, TRACTOR_BEAM) << "X: the previous weapon";
+    EXPECT_EQ(game().weapon, TRACTOR_BEAM) << "X: the previous weapon";
     press(SDL_CONTROLLER_BUTTON_X);
     press(SDL_CONTROLLER_BUTTON_X);
-    EXPECT_EQ(weapon, PHOTON_TORPEDO) << "round past the first";
+    EXPECT_EQ(game().weapon, PHOTON_TORPEDO) << "round past the first";
     press(SDL_CONTROLLER_BUTTON_Y);
-    EXPECT_EQ(weapon, PARTICLE_BEAM);
+    EXPECT_EQ(game().weapon, PARTICLE_BEAM);
 
     // The radar lists its targets as it is drawn.
     drawScene(false, FRAME_ALL);
@@ -285,32 +291,37 @@ TEST_F(Gamepad, EachButtonDoesWhatTheBindingsSay)
     // Start pauses and resumes; Back shows the help, whose pages any button
     // turns.
     press(SDL_CONTROLLER_BUTTON_START);
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(game().paused);
     press(SDL_CONTROLLER_BUTTON_START);
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(game().paused);
     press(SDL_CONTROLLER_BUTTON_BACK);
-    EXPECT_TRUE(helpShown);
-    EXPECT_EQ(helpPage, 0);
+    EXPECT_TRUE(game().helpShown);
+    EXPECT_EQ(game().helpPage, 0);
     press(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_EQ(helpPage, 1);
+    EXPECT_EQ(game().helpPage, 1);
     for (int i = 0; i < 4; ++i)
         press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_FALSE(helpShown) << "closed after the last page";
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(game().helpShown) << "closed after the last page";
+    EXPECT_FALSE(game().paused);
 }
 
 TEST_F(Gamepad, UnpluggingDuringPlayPausesAndSaysSo)
 {
-    ASSERT_FALSE(paused);
+    ASSERT_FALSE(game().paused);
+    pad->button(SDL_CONTROLLER_BUTTON_X, true);   // played with
+    pollPads();
+    pad->button(SDL_CONTROLLER_BUTTON_X, false);
+    pollPads();
+    runDueTick();
     pad->unplug();
     pollPads();
     runDueTick();
-    EXPECT_TRUE(paused);
-    EXPECT_STREQ(messageLine->currentText(), "game paused... <space> to resume");
+    EXPECT_TRUE(game().paused);
+    EXPECT_STREQ(game().messageLine->currentText(), "game paused... <space> to resume");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("gamepad: Test Pad unplugged, game paused\n"), std::string::npos) << out;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(gamepads().anyPad());
+    EXPECT_FALSE(t->app.pads.anyPad());
 }
 
 TEST_F(Gamepad, AHullHitRumbles)
@@ -329,12 +340,13 @@ TEST_F(Gamepad, AHullHitRumbles)
 // On the title pages the pad starts a game.
 TEST_F(Gamepad, ATitlePageStartsAJupiterGameWithY)
 {
-    gameRunning = false;
+    useGameOf(nullptr);
+    t->app.pop();   // back on the title pages
     pad->button(SDL_CONTROLLER_BUTTON_Y, true);
     pollPads();
     pad->button(SDL_CONTROLLER_BUTTON_Y, false);
-    EXPECT_TRUE(gameRunning);
-    EXPECT_EQ(gameVariant, 1);
+    ASSERT_NE(t->play(), nullptr);
+    EXPECT_EQ(t->play()->session().variant, 1);
 }
 
 // The options page with the pad: the d-pad chooses the dead zone and widens
@@ -342,7 +354,6 @@ TEST_F(Gamepad, ATitlePageStartsAJupiterGameWithY)
 // dead zone then holds the ship still where the usual one would turn it.
 TEST_F(Gamepad, ThePadDrivesTheOptionsPageAndItsDeadZoneHoldsTheShip)
 {
-    startSettings("", false, false, std::nullopt);   // no file: nothing written
     settleTurns();
     auto press = [&](SDL_GameControllerButton button) {
         pad->button(button, true);
@@ -350,16 +361,16 @@ TEST_F(Gamepad, ThePadDrivesTheOptionsPageAndItsDeadZoneHoldsTheShip)
         pad->button(button, false);
         pollPads();
     };
-    keyboard('o', 0, 0);
+    t->key('o');
     runDueTick();
     ASSERT_TRUE(optionsShown());
     for (int i = 0; i < int(Option::DEAD_ZONE); ++i)
         press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    ASSERT_EQ(optionsRow(), int(Option::DEAD_ZONE));
+    ASSERT_EQ(t->topIs<OptionsScreen>()->row(), int(Option::DEAD_ZONE));
     for (int i = 0; i < 8; ++i)
         press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    EXPECT_EQ(currentSettings().deadZone, 50) << "from 15 in steps of 5, stopping at the top";
-    EXPECT_EQ(gamepads().deadZone, 0.5f);
+    EXPECT_EQ(t->app.settings.current().deadZone, 50) << "from 15 in steps of 5, stopping at the top";
+    EXPECT_EQ(t->app.pads.deadZone, 0.5f);
 
     const Vector start = ship->forward();
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);   // 0.6 of the way: past the new dead zone
@@ -370,7 +381,7 @@ TEST_F(Gamepad, ThePadDrivesTheOptionsPageAndItsDeadZoneHoldsTheShip)
     press(SDL_CONTROLLER_BUTTON_B);
     runDueTick();
     EXPECT_FALSE(optionsShown());
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(game().paused);
 
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 13000);   // 0.4: inside 0.5, well past the usual 0.15
     pollPads();
@@ -383,5 +394,99 @@ TEST_F(Gamepad, ThePadDrivesTheOptionsPageAndItsDeadZoneHoldsTheShip)
     pollPads();
     settleTurns();
     EXPECT_GT(degreesBetween(start, ship->forward()), 0.0f) << "past it the stick steers";
-    startSettings("", false, false, std::nullopt);
+}
+
+// A second pad nobody plays with can be pulled out without pausing the
+// game; and while the game is paused, or the help is shown, what the pad
+// holds (the stick, the fire button) acts on nothing.
+TEST_F(Gamepad, AnUnusedPadPausesNothingAndHeldControlsRestWhilePaused)
+{
+    auto other = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(other->attached()) << SDL_GetError();
+    pollPads();
+    runDueTick();
+    other->unplug();
+    pollPads();
+    runDueTick();
+    EXPECT_FALSE(game().paused) << "nobody played with that pad";
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("gamepad: Test Pad unplugged\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("game paused"), std::string::npos) << out;
+    testing::internal::CaptureStdout();
+
+    settleTurns();
+    for (CommandType hold : {CommandType::PAUSE, CommandType::HELP}) {
+        SCOPED_TRACE(hold == CommandType::PAUSE ? "paused" : "help shown");
+        t->key(hold == CommandType::PAUSE ? ' ' : 'i');
+        runDueTick();
+        ASSERT_TRUE(game().paused);
+        ship->fuel = 1.0f;
+        const Vector start = ship->forward();
+        const int entities = world->entityCount;
+        pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+        pad->button(SDL_CONTROLLER_BUTTON_A, true);
+        pollPads();
+        for (int i = 0; i < 10; ++i)
+            runDueTick();
+        pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        pad->button(SDL_CONTROLLER_BUTTON_A, false);
+        pollPads();
+        settleTurns();
+        EXPECT_EQ(degreesBetween(start, ship->forward()), 0.0f) << "the held stick turned the ship";
+        EXPECT_EQ(world->entityCount, entities) << "the held A fired";
+        // Resume: space, or Escape on the help pages.
+        t->key(hold == CommandType::PAUSE ? ' ' : 27);
+        runDueTick();
+        ASSERT_FALSE(game().paused);
+    }
+}
+
+// At game over the pad's A still fires for a moment, as the player may
+// still be pressing it: it starts no game until the moment has passed.
+TEST_F(Gamepad, AAtGameOverStartsNoGameAtOnce)
+{
+    ship->hull = 0.0f;
+    world->gameOver = true;
+    runDueTick();
+    ASSERT_NE(t->topIs<GameOverScreen>(), nullptr);
+    auto press = [&](SDL_GameControllerButton button) {
+        pad->button(button, true);
+        pollPads();
+        pad->button(button, false);
+        pollPads();
+    };
+    press(SDL_CONTROLLER_BUTTON_A);
+    runDueTick();
+    EXPECT_NE(t->topIs<GameOverScreen>(), nullptr) << "A just after the end started a game";
+    while (game().ticksSinceGameOver() < GameOverScreen::PAD_GRACE_TICKS)
+        runDueTick();
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_NE(t->topIs<PlayScreen>(), nullptr) << "A once the moment has passed starts the Earth game";
+    EXPECT_FALSE(t->play()->session().gameOver);
+    useGameOf(&t->play()->session());
+}
+
+// On the title pages a pad's held stick is the player's activity, as a key
+// is: the attract mode waits while it is held.
+TEST_F(Gamepad, AHeldStickKeepsTheTitlePagesFromTheAttractMode)
+{
+    useGameOf(nullptr);
+    t->app.pop();   // back on the title pages
+    TitleScreen* title = t->topIs<TitleScreen>();
+    ASSERT_NE(title, nullptr);
+    setTickCount(5000000);
+    t->app.idle();
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pollPads();
+    for (int i = 0; i < 10; ++i) {
+        advanceTickCount(5000);
+        t->app.idle();
+    }
+    EXPECT_EQ(title->idleFor(), 0u) << "fifty seconds with the stick held count as play";
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pollPads();
+    t->app.idle();
+    advanceTickCount(5000);
+    t->app.idle();
+    EXPECT_EQ(title->idleFor(), 5000u) << "let go, the pages are left alone";
 }

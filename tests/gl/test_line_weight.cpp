@@ -16,7 +16,7 @@
 #include "entities/projectiles.h"
 #include "entities/stars.h"
 #include "platform/viewport.h"
-#include "shell/frame.h"
+#include "session/scene.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
 #include "world/world.h"

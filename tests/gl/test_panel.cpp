@@ -2,7 +2,7 @@
 // status panel in its ortho frame, the crosshair in the main view, and the
 // view matrices the ship hands to GL.
 #include "images/bitmap.h"
-#include "shell/frame.h"
+#include "session/scene.h"
 #include "ship/ship.h"
 
 #include <GL/freeglut.h>

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "entities/sphere.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
+#include "session/scene.h"
 #include "ship/picker.h"
 #include "ship/ship.h"
 #include "world/world.h"

@@ -7,6 +7,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -16,13 +18,14 @@
 #include "files/replay.h"
 #include "input/command.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
-#include "shell/replays.h"
-#include "shell/seed.h"
+#include "session/playback.h"
+#include "session/recorder.h"
+#include "session/verify.h"
+#include "shell/app.h"
 #include "ship/ship.h"
 #include "world/world.h"
+
+#include "../support/test_app.h"
 
 #ifndef QUOX_SOURCE_DIR
 #define QUOX_SOURCE_DIR "."
@@ -44,18 +47,21 @@ void writeAll(const std::string& path, const std::string& bytes)
 }
 
 // A short game of turns, thrust, shots and pauses, recorded to `path`;
-// frames shown between the ticks in an uneven pattern. Returns the final
-// checksum.
-std::uint64_t recordGame(const std::string& path, unsigned seed, int variant, int ticks)
+// frames shown between the ticks in an uneven pattern; `extra` adds the
+// commands of tick n. Returns the final checksum.
+std::uint64_t recordGame(const std::string& path, unsigned seed, int variant, int ticks,
+                         void (*extra)(int n, TickCommands& input) = nullptr)
 {
-    setRecordCopy(path);
     chooseSeed(seed);
     newGame(variant);
+    Recorder recorder;
+    recorder.begin(game());
+    LivePicks live(game());
     TickCommands input;
     for (int n = 1; n <= ticks; ++n) {
         for (int f = 0; f < n % 3; ++f) {
             advanceFrame();
-            noteFrameShown();
+            recorder.frameShown();
         }
         advanceTickCount(std::uint32_t(20 + n % 11));
         input.commands.clear();
@@ -67,24 +73,28 @@ std::uint64_t recordGame(const std::string& path, unsigned seed, int variant, in
             input.commands.push_back(Command{CommandType::CYCLE_TARGET, 0, 0});
         if (n == 100 || n == 130)
             input.commands.push_back(Command{CommandType::PAUSE, 0, 0});
+        if (extra)
+            extra(n, input);
         input.aim.fire = n % 4 == 0;
         input.aim.target = n % 4 == 2;
-        beginLiveTick();
-        runTick(input);
-        endLiveTick(input);
+        game().tick(input, recorder.through(live), tickCount());
+        recorder.tickPlayed(input, game());
     }
     const std::uint64_t sum = world->checksum();
-    recordingInterrupted();   // as quitting in the middle does: the copy is written
-    setRecordCopy("");
+    // As quitting in the middle does: the record is written as it stands.
+    writeAll(path, recorder.finish(game()));
     releaseGame();
-    gameRunning = false;
+    chooseSeed(1u);
     return sum;
 }
 
+// --replay FILE --verify, as the game does it: 2 when it cannot be played.
 int verify(const std::string& path, std::string& out)
 {
     testing::internal::CaptureStdout();
-    int status = loadReplayFile(path) ? verifyLoadedReplay() : 2;
+    App app;
+    Replay replay;
+    int status = app.loadReplay(path, replay) ? verifyReplay(replay) : 2;
     out = testing::internal::GetCapturedStdout();
     return status;
 }
@@ -124,7 +134,51 @@ TEST_F(Replays, ARecordedGamePlaysBackToItsChecksums)
     recordGame((scratch.path / "other.replay").string(), 77, 1, 60);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(verify(path, out), 0) << out;
-    EXPECT_FALSE(gameRunning) << "the verification leaves no game behind";
+    testing::internal::CaptureStdout();
+}
+
+// The options page opened over a game holds it still, and the recording
+// says so: its replay plays, and holds still where the game did. A replay
+// that ended with the page open leaves nothing held for the next one.
+TEST_F(Replays, AGameHeldByTheOptionsPagePlaysBackAndLeavesTheNextAlone)
+{
+    const std::string open = (scratch.path / "open.replay").string();
+    const std::string both = (scratch.path / "both.replay").string();
+    // The page opened at tick 60 and never closed (the player quit there).
+    recordGame(open, 12, 0, 120, [](int n, TickCommands& in) {
+        if (n == 60)
+            in.commands.push_back(Command{CommandType::OPTIONS, 0, 0});
+    });
+    // The page opened and closed again: the game went on after it.
+    recordGame(both, 12, 0, 200, [](int n, TickCommands& in) {
+        if (n == 50 || n == 90)
+            in.commands.push_back(Command{CommandType::OPTIONS, 0, 0});
+    });
+    testing::internal::GetCapturedStdout();
+    std::string out;
+    EXPECT_EQ(verify(open, out), 0) << out;
+    EXPECT_EQ(verify(both, out), 0) << out;
+    EXPECT_EQ(verify(open, out), 0) << "after another: " << out;
+
+    // Held while the page was open: the world did not step.
+    Replay replay;
+    {
+        App app;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(app.loadReplay(both, replay));
+        testing::internal::GetCapturedStdout();
+    }
+    testing::internal::CaptureStdout();
+    Playback playback(replay, nullptr, true);
+    while (playback.ticksPlayed() < 60)
+        playback.step();
+    const bool heldWhileOpen = !playback.session().stepping();
+    while (playback.ticksPlayed() < 95)
+        playback.step();
+    const bool goesOnAfter = playback.session().stepping();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(goesOnAfter);
     testing::internal::CaptureStdout();
 }
 
@@ -170,6 +224,46 @@ TEST_F(Replays, GoldenReplaysVerify)
         EXPECT_EQ(verify(std::string(QUOX_SOURCE_DIR) + "/tests/replays/" + golden + ".replay", out), 0)
             << golden << ": " << out;
     }
+    testing::internal::CaptureStdout();
+}
+
+// The music is the screen's on top: a watched game's score while it plays,
+// and the title theme again once the player is back on the pages.
+TEST_F(Replays, TheTitleThemeComesBackAfterAWatchedReplay)
+{
+    const std::string path = (scratch.path / "watched.replay").string();
+    recordGame(path, 8, 0, 80);
+    std::string said = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    Tune onTitle = Tune::NONE, watching = Tune::NONE, backOnTitle = Tune::NONE;
+    bool heard = false;
+    {
+        TestApp t(false, 1, "", false, std::nullopt, true);
+        Music& music = t.app.music.music();
+        heard = music.isOpen();
+        // The music's own thread takes up a piece asked for: the wait is on
+        // it, with a generous limit.
+        auto settlesOn = [&](Tune wanted) {
+            for (int i = 0; i < 500 && music.playing() != wanted; ++i) {
+                t.app.idle();
+                usleep(10000);
+            }
+            return music.playing();
+        };
+        onTitle = settlesOn(Tune::TITLE);
+        Replay replay;
+        if (t.app.loadReplay(path, replay)) {
+            t.app.watch(std::move(replay), false);
+            watching = settlesOn(Tune::PLAY);
+            t.key(27);
+            backOnTitle = settlesOn(Tune::TITLE);
+        }
+    }
+    said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(heard) << "no music device (ALSOFT_DRIVERS=null): " << said;
+    EXPECT_EQ(onTitle, Tune::TITLE) << said;
+    EXPECT_EQ(watching, Tune::PLAY) << said;
+    EXPECT_EQ(backOnTitle, Tune::TITLE) << said;
     testing::internal::CaptureStdout();
 }
 

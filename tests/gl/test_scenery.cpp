@@ -23,14 +23,12 @@
 #include "entities/spiky.h"
 #include "entities/treasure.h"
 #include "geometry/matrix.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/test_game.h"
+
 #include "gl_frame.h"
-#include "shell/seed.h"
 #include "geometry/random.h"
 
 namespace {

@@ -16,10 +16,7 @@
 
 #include "entities/entity.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
-#include "shell/replays.h"
+#include "../support/test_game.h"
 #include "input/mouse_state.h"
 #include "ship/radar.h"
 #include "ship/ship.h"
@@ -67,11 +64,8 @@ void frameAndPicks(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {
         display();
-        for (const Pass& pass : PASSES) {
-            mouse->x = pass.x;
-            mouse->y = pass.y;
-            pickAtPointer();
-        }
+        for (const Pass& pass : PASSES)
+            pickAt(pass.x, pass.y);
     }
 }
 
@@ -102,12 +96,10 @@ protected:
         ship->fuel = 1.0f;
         // The launchers read the clock of the tick they are fired in.
         for (int i = 0; i < BOLTS; ++i) {
-            setTickCount(now += 300);
-            beginLiveTick();
-            fireParticleBeam();
+            game().clock = now += 300;
+            world->fireLaser(ship->forward());
         }
-        setTickCount(now += 2000);
-        beginLiveTick();
+        game().clock = now += 2000;
         world->fireTorpedo(0, ship->forward());
         world->locate(world->entities[0]);
         world->tractor(1);
@@ -126,7 +118,6 @@ protected:
     void TearDown() override
     {
         releaseGame();
-        gameRunning = false;
         useRealClock();
     }
 };
@@ -136,9 +127,7 @@ TEST_F(SelectionPasses, DrawNoImmediateModeGeometry)
     for (const Pass& pass : PASSES) {
         display();
         immediateInSelection = 0;
-        mouse->x = pass.x;
-        mouse->y = pass.y;
-        pickAtPointer();
+        pickAt(pass.x, pass.y);
         EXPECT_EQ(immediateInSelection, 0) << pass.what;
     }
     // The count sees the game's own calls: the torpedo's burst in the

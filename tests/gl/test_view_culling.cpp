@@ -11,14 +11,12 @@
 #include "entities/entity.h"
 #include "geometry/view_volume.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
 #include "ship/ship.h"
 #include "world/world.h"
 
+#include "../support/test_game.h"
+
 #include "gl_frame.h"
-#include "shell/seed.h"
 
 namespace {
 

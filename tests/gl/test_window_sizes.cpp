@@ -9,10 +9,10 @@
 #include "images/bitmap.h"
 #include "images/message_line.h"
 #include "platform/viewport.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
 #include "input/mouse_state.h"
+#include "shell/screens/game_over.h"
+
+#include "../support/test_app.h"
 #include "ship/ship.h"
 
 #include "../support/window_size.h"
@@ -79,17 +79,21 @@ void resizeWindow(int width, int height)
 // stacks as it found them and raises no error: a matrix left on a stack
 // each frame fills it within a second, and from then on the pushes fail and
 // the pops take the callers' matrices.
-Shot frameAt(int width, int height, int frames = 1)
+Shot frameAt(int width, int height, int frames = 1, App* app = nullptr)
 {
     Shot s;
     resizeWindow(width, height);
     while (glGetError() != GL_NO_ERROR) {
     }
     for (int i = 0; i < frames; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        drawScene(false, FRAME_ALL);
+        if (app) {
+            app->drawFrame();
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            drawScene(false, FRAME_ALL);
+        }
         GLint projections = 0, models = 0;
         glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projections);
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &models);
@@ -117,13 +121,11 @@ protected:
         testing::internal::GetCapturedStdout();
         // The welcome line would be drawn in two fonts; it is not what is
         // compared here.
-        delete messageLine;
-        messageLine = nullptr;
+        game().messageLine.reset();
     }
     static void TearDownTestSuite()
     {
         releaseGame();
-        gameRunning = false;
         resizeWindow(800, 600);
     }
 };
@@ -206,10 +208,8 @@ TEST_F(WindowSizes, PicksHitWhatTheyHitAtThePlansSize)
         resizeWindow(width, height);
         std::vector<int> names;
         for (int y = 10; y < 600; y += 20)
-            for (int x = 10; x < 800; x += 20) {
-                mouse->setPosition(x, y);
-                names.push_back(pickAtPointer());
-            }
+            for (int x = 10; x < 800; x += 20)
+                names.push_back(pickAt(x, y));
         return names;
     };
     std::vector<int> plan = picksAt(800, 600);
@@ -272,18 +272,22 @@ TEST_F(WindowSizes, ThePickRegionScalesWithTheLayout)
 TEST_F(WindowSizes, APressInABlackBarDoesNothing)
 {
     resizeWindow(1920, 1080);
-    *mouse = MouseState();
-    mouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 540);   // left bar
-    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 1800, 540);   // right bar
-    EXPECT_TRUE(mouse->noButton());
-    EXPECT_EQ(mouse->pressX, 0);
+    testing::internal::CaptureStdout();
+    TestApp t;
+    t.startGame(0);
+    testing::internal::GetCapturedStdout();
+    const MouseState& mouse = t.app.mouse;
+    t.app.mouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 540);   // left bar
+    t.app.mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 1800, 540);   // right bar
+    EXPECT_TRUE(mouse.noButton());
+    EXPECT_EQ(mouse.pressX, 0);
 
-    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 240 + 540, 540);   // plan (300, 300)
-    EXPECT_TRUE(mouse->left);
-    EXPECT_EQ(mouse->pressX, 300);
-    EXPECT_EQ(mouse->pressY, 300);
-    mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 1800, 540);
-    EXPECT_FALSE(mouse->left);
+    t.app.mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 240 + 540, 540);   // plan (300, 300)
+    EXPECT_TRUE(mouse.left);
+    EXPECT_EQ(mouse.pressX, 300);
+    EXPECT_EQ(mouse.pressY, 300);
+    t.app.mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 1800, 540);
+    EXPECT_FALSE(mouse.left);
 }
 
 }  // namespace
@@ -297,16 +301,19 @@ TEST_F(WindowSizes, TheGameOverTableShowsAtEverySize)
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string path = std::string(folder) + "/scores";
     testing::internal::CaptureStdout();
-    ScoreFile scores(path);
-    scores.load();
-    int marked = -1;
-    for (int i = 0; i < 4; ++i)
-        marked = scores.record({1000 * (i + 1), StarSystem(i % 2), 1700000000 + 86400 * i, i == 2});
-    gameOverPicture = new Bitmap(gameOverFile, gameOverPlanWidth, gameOverPlanHeight);
+    TestApp t;
+    t.app.bestScores = std::make_unique<ScoreFile>(path);
+    t.app.bestScores->load();
+    for (int i = 0; i < 3; ++i)
+        t.app.bestScores->record({1000 * (i + 1), StarSystem(i % 2), 1700000000 + 86400 * i, i == 2});
+    // A game ends: it goes into the table, marked, under the picture.
+    t.startGame(0);
+    game().messageLine.reset();
+    world->gameOver = true;
+    t.play()->tick();
+    ASSERT_NE(t.topIs<GameOverScreen>(), nullptr);
+    ASSERT_GE(t.play()->scorePlace(), 0);
     testing::internal::GetCapturedStdout();
-    bestScores = &scores;
-    newScorePlace = marked;
-    gameOver = true;
 
     // Light of the rows (near white) and of the mark (pure yellow) in the
     // table's band of the main view, plan (20..600, 320..494) from the top.
@@ -323,7 +330,7 @@ TEST_F(WindowSizes, TheGameOverTableShowsAtEverySize)
     auto rows = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; };
     auto yellow = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b < 60; };
 
-    const Shot plan = frameAt(800, 600);
+    const Shot plan = frameAt(800, 600, 1, &t.app);
     plan.save("game_over_800x600");
     const double planRows = count(plan, 1.0f, 0, 0, rows), planMark = count(plan, 1.0f, 0, 0, yellow);
     ASSERT_GT(planRows, 500) << "four rows of text at the plan's size";
@@ -332,17 +339,12 @@ TEST_F(WindowSizes, TheGameOverTableShowsAtEverySize)
     for (auto [width, height, scale, offsetX, frames] : {std::tuple{1152, 864, 1.44f, 0, 40},
                                                          std::tuple{1920, 1080, 1.8f, 240, 2},
                                                          std::tuple{2048, 1536, 2.56f, 0, 2}}) {
-        const Shot s = frameAt(width, height, frames);
+        const Shot s = frameAt(width, height, frames, &t.app);
         s.save(("game_over_" + std::to_string(width) + "x" + std::to_string(height)).c_str());
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         EXPECT_NEAR(count(s, scale, offsetX, 0, rows), planRows, 0.5 * planRows);
         EXPECT_NEAR(count(s, scale, offsetX, 0, yellow), planMark, 0.5 * planMark);
     }
 
-    gameOver = false;
-    bestScores = nullptr;
-    newScorePlace = -1;
-    delete gameOverPicture;
-    gameOverPicture = nullptr;
     std::filesystem::remove_all(folder);
 }

@@ -31,7 +31,7 @@
 #include "entities/stars.h"
 #include "platform/data_paths.h"
 #include "gl_frame.h"
-#include "shell/frame.h"
+#include "session/scene.h"
 #include "ship/ship.h"
 #include "geometry/random.h"
 

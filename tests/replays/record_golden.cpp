@@ -13,17 +13,16 @@
 #include "entities/entity.h"
 #include "input/command.h"
 #include "platform/clock.h"
+#include "session/recorder.h"
 #include "shell/app.h"
-#include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/input.h"
-#include "shell/replays.h"
-#include "shell/seed.h"
+#include "shell/kept_replays.h"
 #include "ship/ship.h"
 #include "world/world.h"
 #include "world/world_events.h"
 
 #include <GL/freeglut.h>
+
+#include "../support/test_game.h"
 
 #include <cmath>
 #include <cstdio>
@@ -140,7 +139,7 @@ void pilot(int n, int seconds, TickCommands& input)
 
 // What happened, said at the end, so that whoever records sees the game
 // holds what a golden replay should.
-struct Tally : WorldEvents {
+struct Tally : SessionEvents {
     int bolts = 0, torpedoes = 0, bursts = 0, pickups = 0, crashes = 0, hatchlings = 0;
     void fired(Shot shot, const Vector&) override { ++(shot == TORPEDO ? torpedoes : bolts); }
     void burst(const Vector&, float) override { ++bursts; }
@@ -162,31 +161,34 @@ int main(int argc, char** argv)
     int glutArgc = 1;
     glutInitWindowSize(800, 600);
     setTickCount(100000);
-    startQuox(glutArgc, argv, false, true);
-    gameDelay = int(DELAY);
-    setRecordCopy(argv[2]);
+    openGameWindow(glutArgc, argv, false, true);
     chooseSeed(variant == 0 ? 1107u : 2207u);
-    newGame(variant);
-    world->events = &tally;
+    listenToGames(&tally);
+    newGame(variant, int(DELAY));
+    Recorder recorder;
+    recorder.begin(game());
+    LivePicks live(game());
     TickCommands input;
-    for (int n = 1; n <= seconds * 40 * 2 && !gameOver; ++n) {
+    for (int n = 1; n <= seconds * 40 * 2 && !game().gameOver; ++n) {
         // Three frames for every two ticks, as 60 frames a second and a
         // delay of 25 ms give.
         for (int f = 0; f < (n % 2 ? 1 : 2); ++f) {
             advanceFrame();
-            noteFrameShown();
+            recorder.frameShown();
         }
         if (n % 20 == 0)
             display();
         advanceTickCount(DELAY);
         pilot(n, seconds, input);
-        beginLiveTick();
-        runTick(input);
-        endLiveTick(input);
+        game().tick(input, recorder.through(live), tickCount());
+        recorder.tickPlayed(input, game());
     }
+    const bool written = writeReplayFile(argv[2], recorder.finish(game()));
     std::printf("recorded: score %d, hull %.2f, game over %d; %d bolts, %d torpedoes, %d bursts, %d pickups,"
                 " %d crashes, %d hatched\n",
-                ship->score, ship->hull, int(gameOver), tally.bolts, tally.torpedoes, tally.bursts, tally.pickups,
+                ship->score, ship->hull, int(game().gameOver), tally.bolts, tally.torpedoes, tally.bursts, tally.pickups,
                 tally.crashes, tally.hatchlings);
-    quit();
+    releaseGame();
+    World::releasePrototypes();
+    return written ? 0 : 1;
 }

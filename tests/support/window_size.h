@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/frame.h"
+#include "platform/viewport.h"
 
 // Asks for the size and waits (up to ten seconds) for the X server to have
 // made it; then the game's layout follows, as the reshape callback makes it,
@@ -23,7 +23,7 @@ inline bool useWindowSize(int width, int height)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    reshape(width, height);
+    setWindowSize(width, height);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

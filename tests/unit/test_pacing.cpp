@@ -1,6 +1,6 @@
 // The idle callback's timetable: ticks at their delay, frames at a steady
 // rate whatever the ticks do, naps in between instead of a busy loop.
-#include "shell/pacing.h"
+#include "session/scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/pacing.h"
+#include "session/scheduler.h"
 
 #include <algorithm>
 
@@ -58,4 +58,20 @@ Pace nextPace(std::uint32_t now, bool playing, int delay, std::uint32_t& nextTic
     const std::int32_t soonest = std::min(until(nextTick, now), until(frames.due, now));
     pace.napMs = std::min(static_cast<std::uint32_t>(soonest), LONGEST_NAP_MS);
     return pace;
+}
+
+void Scheduler::restart(std::uint32_t now)
+{
+    nextTick = now;
+    frames.due = now;
+    frames.carried = 0;
+}
+
+Pace Scheduler::next(std::uint32_t now, bool ticking, int interval, std::uint32_t dropLagMs)
+{
+    if (!ticking)
+        nextTick = now + LONGEST_NAP_MS;
+    else if (dropLagMs > 0 && until(now, nextTick) > std::int32_t(dropLagMs))
+        nextTick = now;
+    return nextPace(now, true, interval, nextTick, frames);
 }

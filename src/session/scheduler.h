@@ -33,3 +33,20 @@ struct Pace {
 // due frame back for a while. Comparisons are by signed difference, so
 // both schedules survive the clock wrapping.
 Pace nextPace(std::uint32_t now, bool playing, int delay, std::uint32_t& nextTick, FrameSchedule& frames);
+
+// The one timetable of a game on screen, live or watched: ticks every
+// `interval` ms on their own schedule, frames at the frame rate.
+class Scheduler {
+public:
+    // Ticks are due from now on, and a frame at once. Without this a game
+    // would catch up on the time spent before it started.
+    void restart(std::uint32_t now);
+    // What to do at `now`. A game that does not tick (a watched one held
+    // still) still gets its frames, and ticks again from when it goes on.
+    // With dropLagMs, ticks further behind than that are given up rather
+    // than caught up on (a watched game in fast forward on a slow machine).
+    Pace next(std::uint32_t now, bool ticking, int interval, std::uint32_t dropLagMs = 0);
+
+    std::uint32_t nextTick = 0;
+    FrameSchedule frames;
+};
