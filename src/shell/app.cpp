@@ -9,6 +9,7 @@
 #include "session/verify.h"
 #include "session/session.h"
 #include "shell/command_line.h"
+#include "shell/export.h"
 #include "shell/glut_callbacks.h"
 #include "shell/kept_replays.h"
 #include "shell/screens/play.h"
@@ -79,6 +80,16 @@ int runQuox(int argc, char** argv)
     Replay replay;
     if (!request.replay.empty() && !app.loadReplay(request.replay, replay))
         return 2;
+    if (!request.exportPath.empty()) {
+        // No window and no display: the video is drawn offscreen.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        VideoRequest video;
+        video.path = request.exportPath;
+        video.width = request.exportWidth;
+        video.height = request.exportHeight;
+        video.fps = request.exportFps;
+        return exportReplay(replay, video);
+    }
     if (request.verify) {
         // A window for the GL context the world's textures and lists need,
         // never shown: the replay plays without a frame.

@@ -97,11 +97,11 @@ void GameSound::Events::wrecked()
     sound.audio.playHere(Effect::WRECK, 1.0f, 1.0f);
 }
 
-void GameSound::open(bool muted)
+void GameSound::open(bool muted, Audio::Output output)
 {
     audio.setMuted(muted);
     audio.onClose([this] { music.close(); });
-    audio.open(soundPath("sounds"));
+    audio.open(soundPath("sounds"), output);
 }
 
 void GameSound::close()
