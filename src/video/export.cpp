@@ -13,12 +13,14 @@ int soundFramesOf(std::int64_t n, int fps, int rate)
 
 ExportEnd exportVideo(const ExportPlan& plan, ExportSource& source, std::FILE* progressOut, std::string& problem)
 {
+    // Watched from before the file begins, so no signal can end the program
+    // between its making and its removal.
+    InterruptWatch interrupt;
     VideoEncoder encoder;
     if (!encoder.open(plan.path, plan.width, plan.height, plan.fps)) {
         problem = encoder.error();
         return ExportEnd::FAILED;
     }
-    InterruptWatch interrupt;
     Progress progress(progressOut, plan.frames);
     FrameReader reader(plan.width, plan.height);
     std::vector<float> sound;

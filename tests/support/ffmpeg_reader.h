@@ -4,6 +4,8 @@
 // would, never through the code that wrote them.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -12,8 +14,9 @@
 #include <string>
 #include <vector>
 
-// The command's standard output (its standard error goes to the test's).
-inline std::string commandOutput(const std::string& command)
+// The command's standard output (its standard error goes to the test's),
+// and its exit status when asked (-1 when it did not exit).
+inline std::string commandOutput(const std::string& command, int* exitStatus = nullptr)
 {
     std::string out;
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -23,7 +26,9 @@ inline std::string commandOutput(const std::string& command)
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         out.append(buffer, n);
-    pclose(pipe);
+    const int status = pclose(pipe);
+    if (exitStatus)
+        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
 }
 

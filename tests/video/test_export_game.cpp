@@ -23,7 +23,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,17 +54,9 @@ struct GameRun {
 GameRun runGame(const std::string& arguments)
 {
     GameRun run;
-    const std::string command = "cd " + quoted(fs::current_path().string()) +
-                                " && env -u DISPLAY ALSOFT_DRIVERS=null ./quox " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = commandOutput("cd " + quoted(fs::current_path().string()) +
+                                " && env -u DISPLAY ALSOFT_DRIVERS=null ./quox " + arguments + " 2>&1",
+                            &run.status);
     return run;
 }
 
@@ -239,6 +230,23 @@ TEST_F(ExportGame, ADivergingReplayStopsTheExportAndLeavesNoVideo)
     EXPECT_NE(run.out.find("replay diverged at tick 40"), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(in("changed.mp4")));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no partial file";
+}
+
+TEST_F(ExportGame, CtrlCStopsTheExportAndLeavesNoFile)
+{
+    // The whole golden game, stopped once it has told its first progress.
+    const std::string golden = std::string(QUOX_SOURCE_DIR) + "/tests/replays/earth.replay";
+    int status = -1;
+    const std::string out = commandOutput(
+        "cd " + quoted(fs::current_path().string()) + " && (env -u DISPLAY ALSOFT_DRIVERS=null ./quox --replay " +
+            quoted(golden) + " --export " + quoted(in("whole.mp4")) + " --size 320x240 --fps 30 >" +
+            quoted(in("log")) + " 2>&1 & game=$!; for i in $(seq 2400); do grep -q 'frame [0-9]* of' " +
+            quoted(in("log")) + " && break; kill -0 $game 2>/dev/null || break; sleep 0.1; done; kill -INT $game; "
+            "wait $game; echo \"status $?\"; cat " + quoted(in("log")) + ")",
+        &status);
+    EXPECT_NE(out.find("status 130"), std::string::npos) << out;
+    EXPECT_NE(out.find("quox: export stopped; " + in("whole.mp4") + " not written"), std::string::npos) << out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "the log alone";
 }
 
 TEST_F(ExportGame, AVideoThatCannotBeMadeIsSaidInOneLineAndLeavesNothing)
