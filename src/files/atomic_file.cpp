@@ -73,6 +73,13 @@ bool AtomicFile::fail(const std::string& what, int error)
 
 int AtomicFile::openStream()
 {
+    return createTemporary(O_RDWR);
+}
+
+// A new temporary file, open for writing (`access`: O_WRONLY, or O_RDWR for
+// a stream that is read back as it is written).
+int AtomicFile::createTemporary(int access)
+{
     if (stream >= 0)
         close(stream);
     stream = -1;
@@ -82,7 +89,7 @@ int AtomicFile::openStream()
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         std::string name = path + ".new-" + freshSuffix();
-        fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0)
             temporary = name;
         else if (errno != EEXIST)
@@ -116,7 +123,7 @@ bool AtomicFile::closeStream()
 
 bool AtomicFile::write(const std::string& contents)
 {
-    const int fd = openStream();
+    const int fd = createTemporary(O_WRONLY);
     if (fd < 0)
         return false;
     const char* next = contents.data();

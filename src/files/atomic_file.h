@@ -42,6 +42,7 @@ public:
 
 private:
     bool fail(const std::string& what, int error);
+    int createTemporary(int access);
     void removeTemporary();
 
     std::string path;
