@@ -18,7 +18,8 @@ and three weapons sit on the mouse buttons; a gamepad plays it too. Every game t
 freshly generated Earth or Jupiter system with moons in orbit, fuel pods,
 treasure, and alien eggs that hatch into things that hunt you.")
 # The run-time libraries (libc, libstdc++, GL, GLU, freeglut, OpenAL,
-# libsndfile, FreeType, SDL for the gamepads) come from dpkg-shlibdeps, as
+# libsndfile, FreeType, SDL for the gamepads, FFmpeg's libavformat,
+# libavcodec, libswscale and libavutil for the videos) come from dpkg-shlibdeps, as
 # in any Debian package; SDL is named as well, so the package says so even
 # where dpkg-shlibdeps is not at hand, and so is the font the text is drawn
 # in, which is read at run time, and EGL with Mesa's vendor library, whose

@@ -13,7 +13,7 @@ src="$(cd "$src" && pwd)"
 level() {
   case "$1" in
     platform) echo 0 ;;
-    geometry | images | audio | files) echo 1 ;;
+    geometry | images | audio | files | video) echo 1 ;;
     entities) echo 2 ;;
     world | ship) echo 3 ;;
     input) echo 4 ;;

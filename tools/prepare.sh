@@ -14,6 +14,7 @@ QUOX_PACKAGES=(
   libfreetype-dev libpng-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev libebur128-dev sox
   libsdl2-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils openbox imagemagick desktop-file-utils strace
   lintian appstream groff-base

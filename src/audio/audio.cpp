@@ -1,5 +1,7 @@
 #include "audio/audio.h"
 
+#include "audio/loopback.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -90,10 +92,11 @@ Audio::~Audio()
     close();
 }
 
-bool Audio::open(const std::string& from)
+bool Audio::open(const std::string& from, Output output)
 {
     close();
     folder = from;
+    offline = output == Output::OFFLINE;
     const char* problem = begin(true);
     if (problem) {
         std::printf("no sound: %s\n", problem);
@@ -109,9 +112,10 @@ bool Audio::openDevice()
     if (!openALWordsWanted())
         setenv("ALSOFT_LOGLEVEL", "0", 1);
     QuietStandardError quiet;
-    device = alcOpenDevice(nullptr);
+    // Offline, the mix is rendered for a video as it is asked for.
+    device = offline ? openLoopbackDevice() : alcOpenDevice(nullptr);
     if (device)
-        context = alcCreateContext(device, nullptr);
+        context = alcCreateContext(device, offline ? loopbackAttributes() : nullptr);
     return device != nullptr;
 }
 
@@ -120,7 +124,7 @@ bool Audio::openDevice()
 const char* Audio::begin(bool say)
 {
     if (!openDevice())
-        return "no audio device could be opened";
+        return offline ? "this OpenAL cannot mix offline" : "no audio device could be opened";
     if (!context || !alcMakeContextCurrent(context)) {
         static char reason[200];
         std::snprintf(reason, sizeof reason, "the audio device gave no context (%s)",

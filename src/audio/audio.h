@@ -44,8 +44,14 @@ public:
 
     // Opens the default device and loads every effect from `folder`
     // (sounds/<name>.flac). False, after "no sound: <reason>", when there is
-    // no device; the game then plays on silent.
-    bool open(const std::string& folder);
+    // no device; the game then plays on silent. OFFLINE mixes for a video
+    // instead (audio/loopback.h): nothing is heard, and renderOffline takes
+    // the mix out as it is wanted.
+    enum class Output { SPEAKERS, OFFLINE };
+    bool open(const std::string& from, Output output = Output::SPEAKERS);
+    // Offline: the next `frames` of the mix as interleaved float stereo at
+    // LOOPBACK_RATE; false (and nothing written) when not open offline.
+    bool renderOffline(float* stereo, int frames);
     void close();
     // What starts from here to the next call happens at one moment of the
     // game (a tick, a frame's effects, a click): one effect started several
@@ -150,6 +156,7 @@ private:
 
     ALCdevice_struct* device = nullptr;
     ALCcontext_struct* context = nullptr;
+    bool offline = false;
     unsigned int buffers[EFFECT_COUNT] = {};
     bool loaded[EFFECT_COUNT] = {};
     float seconds[EFFECT_COUNT] = {};     // each effect's length

@@ -53,6 +53,8 @@ AtomicFile::AtomicFile(std::string path) : path(std::move(path))
 
 AtomicFile::~AtomicFile()
 {
+    if (stream >= 0)
+        close(stream);
     if (!committed)
         removeTemporary();
 }
@@ -69,36 +71,44 @@ bool AtomicFile::fail(const std::string& what, int error)
     return false;
 }
 
-bool AtomicFile::write(const std::string& contents)
+int AtomicFile::openStream()
 {
+    return createTemporary(O_RDWR);
+}
+
+// A new temporary file, open for writing (`access`: O_WRONLY, or O_RDWR for
+// a stream that is read back as it is written).
+int AtomicFile::createTemporary(int access)
+{
+    if (stream >= 0)
+        close(stream);
+    stream = -1;
     removeTemporary();
     temporary.clear();
     written = false;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         std::string name = path + ".new-" + freshSuffix();
-        fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0)
             temporary = name;
         else if (errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return fail(folderOfFile(path), errno);
-    const char* next = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, next, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : ENOSPC;
-            close(fd);
-            return fail(temporary, error);
-        }
-        next += n;
-        left -= std::size_t(n);
+    if (fd < 0) {
+        fail(folderOfFile(path), errno);
+        return -1;
     }
+    stream = fd;
+    return fd;
+}
+
+bool AtomicFile::closeStream()
+{
+    if (stream < 0)
+        return fail(path, EBADF);
+    const int fd = stream;
+    stream = -1;
     // A full disk may only show when the data reaches it.
     if (fsync(fd) != 0) {
         int error = errno;
@@ -109,6 +119,29 @@ bool AtomicFile::write(const std::string& contents)
         return fail(temporary, errno);
     written = true;
     return true;
+}
+
+bool AtomicFile::write(const std::string& contents)
+{
+    const int fd = createTemporary(O_WRONLY);
+    if (fd < 0)
+        return false;
+    const char* next = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : ENOSPC;
+            close(fd);
+            stream = -1;
+            return fail(temporary, error);
+        }
+        next += n;
+        left -= std::size_t(n);
+    }
+    return closeStream();
 }
 
 bool AtomicFile::commit()

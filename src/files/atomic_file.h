@@ -23,6 +23,12 @@ public:
 
     // Writes the whole new contents to a new temporary file and flushes it.
     bool write(const std::string& contents);
+    // Or a piece at a time (a video as it is encoded): a new temporary file,
+    // open for reading and writing, whose descriptor stays the file's own;
+    // -1 when none could be made. closeStream flushes and closes it, and
+    // commit() follows as after write().
+    int openStream();
+    bool closeStream();
     // Renames it over the file. Only after a successful write; never over a
     // device.
     bool commit();
@@ -36,11 +42,13 @@ public:
 
 private:
     bool fail(const std::string& what, int error);
+    int createTemporary(int access);
     void removeTemporary();
 
     std::string path;
     std::string temporary;
     std::string problem;
+    int stream = -1;
     bool written = false;
     bool committed = false;
 };

@@ -28,6 +28,26 @@ constexpr float EM_AT_PLAN_SIZE = 16.5f;
 
 bool printable(unsigned char c) { return (c >= 32 && c <= 126) || c >= 160; }
 
+// freeglut's own table of the layout font, which it exports: its metrics
+// serve where GLUT is not started (a video drawn with no display), and
+// freeglut's calls refuse to run before glutInit.
+struct GlutBitmapFont {
+    const char* name;
+    int quantity;
+    int height;
+    const unsigned char** characters;   // each glyph's first byte is its advance
+    float xorig, yorig;
+};
+extern "C" GlutBitmapFont fgFontHelvetica18;
+
+int layoutGlyphWidth(unsigned char c)
+{
+    if (glutGet(GLUT_INIT_STATE))
+        return glutBitmapWidth(LAYOUT_FONT, c);
+    const GlutBitmapFont& font = fgFontHelvetica18;
+    return c < font.quantity && font.characters[c] ? font.characters[c][0] : 0;
+}
+
 struct Glyph {
     int left = 0, top = 0, width = 0, height = 0;   // the bitmap from the pen, pixels, y up
     float advance = 0;                              // DejaVu's own, hinted, pixels
@@ -168,7 +188,7 @@ int layoutWidth(const unsigned char* text)
     int width = 0;
     for (const unsigned char* c = text; *c; ++c)
         if (printable(*c))
-            width += glutBitmapWidth(LAYOUT_FONT, *c);
+            width += layoutGlyphWidth(*c);
     return width;
 }
 

@@ -46,6 +46,7 @@ Playback::Playback(ReplayFile recorded, SessionEvents* events, bool quiet_)
     game->quiet = true;
     game->clock = h.clock;
     picks.outcomes = &tickPicks;
+    ahead = ticks.next(pending, tickCommands, tickPicks);
 }
 
 Playback::Playback(const Replay& whole, SessionEvents* events, bool quiet_)
@@ -72,12 +73,12 @@ void Playback::step()
 
 void Playback::playRecordedTick()
 {
-    ReplayTick t;
     // Checked whole when read: every tick it says it has is there.
-    if (!ticks.next(t, tickCommands, tickPicks)) {
+    if (!ahead) {
         divergeAt(next);
         return;
     }
+    const ReplayTick t = pending;
     for (std::uint32_t f = 0; f < t.frames; ++f)
         game->advanceFrame();
     input.commands.clear();
@@ -91,10 +92,12 @@ void Playback::playRecordedTick()
     picks.astray = false;
     game->tick(input, picks, game->clock + t.clockStep);
     ++next;
+    const bool astray = picks.astray || picks.next != picks.end;
+    ahead = ticks.next(pending, tickCommands, tickPicks);
     if (std::getenv("QUOX_REPLAY_DEBUG"))
         std::fprintf(stderr, "tick %zu astray %d picks %u/%u sum %016" PRIx64 " rec %016" PRIx64 "\n", next,
                      int(picks.astray), picks.next, picks.end, game->world->checksum(), t.checksum);
-    if (picks.astray || picks.next != picks.end || (t.checked && game->world->checksum() != t.checksum)) {
+    if (astray || (t.checked && game->world->checksum() != t.checksum)) {
         divergeAt(next);
         return;
     }

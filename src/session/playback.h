@@ -37,6 +37,9 @@ public:
     State state() const { return current; }
     std::size_t ticksPlayed() const { return next; }
     std::size_t tickCount() const { return replay.ticks; }
+    // The clock step of the next recorded tick, before it is played (0
+    // after the last).
+    std::uint32_t nextClockStep() const { return ahead ? pending.clockStep : 0; }
     const ReplayFile& recorded() const { return replay; }
     Session& session() { return *game; }
 
@@ -58,8 +61,11 @@ private:
 
     ReplayFile replay;
     ReplayTickReader ticks{replay};
+    // The next tick, read one ahead.
+    ReplayTick pending;
     std::vector<ReplayCommand> tickCommands;
     std::vector<std::int32_t> tickPicks;
+    bool ahead = false;
     bool quiet;
     std::unique_ptr<Session> game;
     ReplayedPicks picks;

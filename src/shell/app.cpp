@@ -11,6 +11,7 @@
 #include "session/verify.h"
 #include "session/session.h"
 #include "shell/command_line.h"
+#include "shell/export.h"
 #include "shell/glut_callbacks.h"
 #include "shell/kept_replays.h"
 #include "shell/screens/play.h"
@@ -82,6 +83,16 @@ int runQuox(int argc, char** argv)
     ReplayFile replay;
     if (!request.replay.empty() && !loadReplay(request.replay, replay))
         return quit_status::BAD_REPLAY;
+    if (!request.exportPath.empty()) {
+        // No window and no display: the video is drawn offscreen.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        VideoRequest video;
+        video.path = request.exportPath;
+        video.width = request.exportWidth;
+        video.height = request.exportHeight;
+        video.fps = request.exportFps;
+        return exportReplay(std::move(replay), video);
+    }
     if (request.verify) {
         // No display, window, pointer or sound: an offscreen context holds
         // the textures and lists the world makes, and nothing is drawn.

@@ -38,20 +38,37 @@ StartRequest complain(const std::string& line)
     return request;
 }
 
-// Digits only, 0 to 100: "50%", "-1", "7.5" and "" are refused.
-std::optional<int> parseVolume(const char* text)
+// A whole number from `low` to `high`, digits only, no more of them than
+// `high` has: "50%", "-1", "7.5", "" and "0100" are refused.
+std::optional<int> parseNumber(const char* text, int low, int high)
 {
-    int value = 0;
-    if (!*text || std::strlen(text) > 3)
+    long value = 0;
+    if (!*text || std::strlen(text) > std::to_string(high).size())
         return std::nullopt;
     for (const char* c = text; *c; ++c) {
         if (*c < '0' || *c > '9')
             return std::nullopt;
         value = value * 10 + (*c - '0');
     }
-    if (value > 100)
+    if (value < low || value > high)
         return std::nullopt;
-    return value;
+    return int(value);
+}
+
+// A video's size, "WxH": even numbers (the colour planes of a video are
+// halves) from the smallest the panel's text reads at to 4096.
+bool parseVideoSize(const char* text, int& width, int& height)
+{
+    const char* x = std::strpbrk(text, "xX");
+    if (!x)
+        return false;
+    const std::string w(text, std::size_t(x - text));
+    const std::optional<int> wide = parseNumber(w.c_str(), 160, 4096), high = parseNumber(x + 1, 120, 4096);
+    if (!wide || !high || *wide % 2 || *high % 2)
+        return false;
+    width = *wide;
+    height = *high;
+    return true;
 }
 
 std::string placeName(const std::string& dir)
@@ -64,6 +81,7 @@ std::string placeName(const std::string& dir)
 StartRequest readCommandLine(int argc, const char* const* argv, const char* seedVariable)
 {
     StartRequest request;
+    const char* videoOption = nullptr;   // --size or --fps, which need --export
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -92,6 +110,31 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
             request.verify = true;
             continue;
         }
+        if (std::strcmp(arg, "--export") == 0) {
+            if (++i >= argc || !*argv[i])
+                return complain("option '--export' needs a file");
+            request.exportPath = argv[i];
+            continue;
+        }
+        if (std::strcmp(arg, "--size") == 0) {
+            if (++i >= argc)
+                return complain("option '--size' needs a value");
+            if (!parseVideoSize(argv[i], request.exportWidth, request.exportHeight))
+                return complain("'" + std::string(argv[i]) + "' is not a video size (WxH, even numbers, 160x120 to "
+                                "4096x4096)");
+            videoOption = arg;
+            continue;
+        }
+        if (std::strcmp(arg, "--fps") == 0) {
+            if (++i >= argc)
+                return complain("option '--fps' needs a value");
+            const std::optional<int> fps = parseNumber(argv[i], 1, 240);
+            if (!fps)
+                return complain("'" + std::string(argv[i]) + "' is not a frame rate (a whole number from 1 to 240)");
+            request.exportFps = *fps;
+            videoOption = arg;
+            continue;
+        }
         if (std::strcmp(arg, "--mute") == 0) {
             request.muted = true;
             continue;
@@ -99,7 +142,7 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
         if (std::strcmp(arg, "--music-volume") == 0) {
             if (++i >= argc)
                 return complain("option '--music-volume' needs a value");
-            request.musicVolume = parseVolume(argv[i]);
+            request.musicVolume = parseNumber(argv[i], 0, 100);
             if (!request.musicVolume)
                 return complain("'" + std::string(argv[i]) + "' is not a music volume (a whole number from 0 to 100)");
             continue;
@@ -122,6 +165,12 @@ StartRequest readCommandLine(int argc, const char* const* argv, const char* seed
     }
     if (request.verify && request.replay.empty())
         return complain("option '--verify' needs '--replay FILE'");
+    if (!request.exportPath.empty() && request.replay.empty())
+        return complain("option '--export' needs '--replay FILE'");
+    if (!request.exportPath.empty() && request.verify)
+        return complain("options '--export' and '--verify' do not go together (an export checks the replay too)");
+    if (videoOption && request.exportPath.empty())
+        return complain("option '" + std::string(videoOption) + "' needs '--export FILE'");
     if (!request.replay.empty() && !request.record.empty())
         return complain("options '--replay' and '--record' do not go together");
     if (!request.seed && seedVariable && *seedVariable) {
@@ -138,6 +187,7 @@ std::string usageText(const DataPlaces& places)
     return "Usage: quox [--seed N] [--record FILE] [--mute] [--music-volume N]\n"
            "            [--fullscreen | --window]\n"
            "       quox --replay FILE [--verify]\n"
+           "       quox --replay FILE --export OUT.mp4 [--size WxH] [--fps N]\n"
            "       quox --help | --version\n"
            "\n"
            "A 3D space-combat game. Your ship is the camera; the title pages turn with\n"
@@ -195,7 +245,17 @@ std::string usageText(const DataPlaces& places)
            "                 its final score and checksum. It needs no display, window,\n"
            "                 pointer or sound device: an offscreen GL context (EGL on\n"
            "                 Mesa) holds the world's textures, and nothing is drawn\n"
-
+           "  --export OUT   with --replay: make it into a video with its sound, OUT.mp4\n"
+           "                 (H.264 and AAC) or OUT.webm (VP9 and Opus), with no window\n"
+           "                 and no display needed. The replay is checked as --verify\n"
+           "                 checks it; the exit status is 0 when the video is written,\n"
+           "                 1 when the replay diverged, 5 when the video cannot be made\n"
+           "                 (its name, its folder, a full disk), 130 after Ctrl-C; only\n"
+           "                 0 leaves a file. A terminal shows a bar, a pipe a line\n"
+           "                 every few seconds\n"
+           "  --size WxH     the video's size, even numbers (default 1920x1080); the\n"
+           "                 picture is laid out as in a window of that size\n"
+           "  --fps N        the video's frames a second, 1 to 240 (default 60)\n"
            "  --mute         start with the sound off, effects and music ('m' turns it on)\n"
            "                 for this run only: the settings keep theirs\n"
            "  --music-volume N  the music's volume, 0 (none) to 100 (full); the\n"
@@ -217,6 +277,8 @@ std::string usageText(const DataPlaces& places)
            "  2              the command line was wrong\n"
            "  3              the --replay file cannot be read or played (one line says why)\n"
            "  4              with --verify, no offscreen GL context (one line says why)\n"
+           "  5              with --export, the video cannot be made (one line says why)\n"
+           "  130            with --export, stopped by Ctrl-C; no file is left\n"
            "\n"
            "Files:\n"
            "  reads   instrux/*.ppm and ppm/*.ppm in " + placeName(places.pictureDir) + "\n"

@@ -21,6 +21,11 @@ struct StartRequest {
     std::string replay;     // --replay FILE: watch that game instead of playing
     bool verify = false;    // --verify (with --replay): check it as fast as possible, no window to watch
     std::string record;     // --record FILE: each game's replay is also written there
+    // --export OUT (with --replay): the replay made into a video at
+    // --size WxH and --fps N, with no window.
+    std::string exportPath;
+    int exportWidth = 1920, exportHeight = 1080;
+    int exportFps = 60;
 };
 
 // The program's exit statuses (--help and the manual list them): 1 is kept

@@ -97,13 +97,13 @@ void GameSound::Events::wrecked()
     sound.audio.playHere(Effect::WRECK, 1.0f, 1.0f);
 }
 
-void GameSound::open(bool muted)
+void GameSound::open(bool muted, Audio::Output output)
 {
     audio.setMuted(muted);
     audio.onClose([this] { music.close(); });
     // Found again by itself: the music opens on it and picks up its piece.
     audio.onReopen([this] { music.open(music.volume()); });
-    audio.open(soundPath("sounds"));
+    audio.open(soundPath("sounds"), output);
 }
 
 void GameSound::close()

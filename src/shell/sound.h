@@ -18,8 +18,8 @@ public:
 
     // Opens the device and loads the effects from where the pictures are
     // (sounds/); `muted` starts the run silent. Without a device the game
-    // plays on silent after one line.
-    void open(bool muted);
+    // plays on silent after one line. OFFLINE mixes for a video instead.
+    void open(bool muted, Audio::Output output = Audio::Output::SPEAKERS);
     void close();
 
     // Once per shown frame: the listener follows the ship of the game heard

@@ -1,5 +1,7 @@
 #include "ship/radar.h"
 
+#include "images/bitmap_text.h"
+
 #include <GL/freeglut.h>
 #include <algorithm>
 #include <cmath>
@@ -104,11 +106,7 @@ std::unique_ptr<MessageLine> caption(const char* text, float baseline, int durat
 {
     const ViewportRect& v = viewports[RADAR_VIEW];
     double unitsPerPixel = std::tan(HALF_FIELD_OF_VIEW) / (v.height / 2.0) * -CAPTION_DEPTH;
-    auto* glyphs = reinterpret_cast<const unsigned char*>(text);
-    // GLUT's font measures it, and only GLUT set up can: a replay checked
-    // with no window draws no caption, so it goes unmeasured there.
-    const int pixels = glutGet(GLUT_INIT_STATE) ? glutBitmapLength(GLUT_BITMAP_HELVETICA_18, glyphs) : 0;
-    float textWidth = pixels * unitsPerPixel;
+    float textWidth = bitmapTextWidth(text) * unitsPerPixel;
     float y = (baseline - v.height / 2.0f) * unitsPerPixel;
     auto line = std::make_unique<MessageLine>(0.0f, y, CAPTION_DEPTH, CAPTION_WIDTH, CAPTION_HEIGHT,
                                               duration);

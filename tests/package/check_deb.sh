@@ -34,6 +34,10 @@ check "depends on FreeType" depends_on 'libfreetype6'
 check "depends on the DejaVu fonts the text is drawn in" depends_on 'fonts-dejavu-core'
 check "depends on EGL" depends_on 'libegl1'
 check "depends on Mesa's EGL, whose surfaceless platform checks replays with no screen" depends_on 'libegl-mesa0'
+check "depends on FFmpeg's container library, which writes the videos" depends_on 'libavformat[0-9]+'
+check "depends on FFmpeg's codec library" depends_on 'libavcodec[0-9]+'
+check "depends on FFmpeg's colour conversion" depends_on 'libswscale[0-9]+'
+check "depends on FFmpeg's utilities" depends_on 'libavutil[0-9]+'
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 holds() { grep -qx "./usr/$1" "$work/contents"; }

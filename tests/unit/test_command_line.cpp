@@ -60,6 +60,52 @@ TEST(CommandLine, Arguments)
     }
 }
 
+TEST(CommandLine, AVideoOfAReplay)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* complaint;
+        int width, height, fps;
+    };
+    const Case cases[] = {
+        {{"--replay", "a.replay", "--export", "a.mp4"}, "", 1920, 1080, 60},
+        {{"--export", "a.webm", "--size", "1280x720", "--replay", "a", "--fps", "30"}, "", 1280, 720, 30},
+        {{"--replay", "a", "--export", "a.mp4", "--size", "320X240", "--fps", "1"}, "", 320, 240, 1},
+        {{"--replay", "a", "--export", "a.mp4", "--size", "4096x4096", "--fps", "240"}, "", 4096, 4096, 240},
+        {{"--export", "a.mp4"}, "quox: option '--export' needs '--replay FILE'", 0, 0, 0},
+        {{"--replay", "a", "--export"}, "quox: option '--export' needs a file", 0, 0, 0},
+        {{"--replay", "a", "--export", ""}, "quox: option '--export' needs a file", 0, 0, 0},
+        {{"--replay", "a", "--export", "a.mp4", "--verify"},
+         "quox: options '--export' and '--verify' do not go together (an export checks the replay too)", 0, 0, 0},
+        {{"--replay", "a", "--size", "640x480"}, "quox: option '--size' needs '--export FILE'", 0, 0, 0},
+        {{"--replay", "a", "--fps", "30"}, "quox: option '--fps' needs '--export FILE'", 0, 0, 0},
+        {{"--replay", "a", "--export", "a.mp4", "--size"}, "quox: option '--size' needs a value", 0, 0, 0},
+        {{"--replay", "a", "--export", "a.mp4", "--fps"}, "quox: option '--fps' needs a value", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        StartRequest request = read(c.args);
+        EXPECT_EQ(request.complaint, c.complaint);
+        if (*c.complaint)
+            continue;
+        EXPECT_EQ(request.action, StartAction::PLAY);
+        EXPECT_EQ(request.exportWidth, c.width);
+        EXPECT_EQ(request.exportHeight, c.height);
+        EXPECT_EQ(request.exportFps, c.fps);
+    }
+    const char* badSizes[] = {"640", "641x480", "640x481", "158x120", "160x118", "4098x480", "x480", "640x",
+                              "640x480x2", "-640x480", "640 x 480", ""};
+    for (const char* size : badSizes) {
+        StartRequest request = read({"--replay", "a", "--export", "a.mp4", "--size", size});
+        EXPECT_EQ(request.complaint,
+                  "quox: '" + std::string(size) + "' is not a video size (WxH, even numbers, 160x120 to 4096x4096)");
+    }
+    for (const char* fps : {"0", "241", "30.5", "-1", "0030", "", "60fps"}) {
+        StartRequest request = read({"--replay", "a", "--export", "a.mp4", "--fps", fps});
+        EXPECT_EQ(request.complaint, "quox: '" + std::string(fps) + "' is not a frame rate (a whole number from 1 to 240)");
+    }
+}
+
 TEST(CommandLine, WindowOrFullScreenAndTheSizeGiven)
 {
     struct Case {

@@ -148,19 +148,23 @@ void WatchScreen::updateLine()
     std::snprintf(topLine, sizeof topLine, "replay %dx%s - <space> pause  <f> faster  <esc> back", speed, state);
 }
 
-void WatchScreen::draw()
+void drawWatchedSession(const Pictures& pictures, Session& s)
 {
-    Session& s = played->session();
     drawSessionScene(s, false, FRAME_ALL);
     if (s.helpShown) {
-        if (s.helpPage >= 0 && s.helpPage < INSTRUCTION_PAGE_COUNT && app.pictures.pages[s.helpPage])
-            app.pictures.pages[s.helpPage]->drawAt(-1, -1);
+        if (s.helpPage >= 0 && s.helpPage < INSTRUCTION_PAGE_COUNT && pictures.pages[s.helpPage])
+            pictures.pages[s.helpPage]->drawAt(-1, -1);
     } else if (s.gameOver) {
-        if (app.pictures.gameOver)
-            app.pictures.gameOver->drawAt(-0.5f, 0);
+        if (pictures.gameOver)
+            pictures.gameOver->drawAt(-0.5f, 0);
     } else if (s.paused) {
         drawPauseNote();
     }
+}
+
+void WatchScreen::draw()
+{
+    drawWatchedSession(app.pictures, played->session());
     if (played->state() == Playback::State::DIVERGED)
         drawTopLine(topLine, 1.0f, 0.4f, 0.3f);
     else
@@ -169,10 +173,14 @@ void WatchScreen::draw()
 
 MusicChoice WatchScreen::music() const
 {
-    MusicChoice choice;
     if (attract)
-        return choice;   // the title's theme goes on behind the pages
-    Session& s = played->session();
+        return MusicChoice();   // the title's theme goes on behind the pages
+    return watchedMusic(played->session());
+}
+
+MusicChoice watchedMusic(const Session& s)
+{
+    MusicChoice choice;
     choice.tune = s.gameOver ? Tune::GAME_OVER : Tune::PLAY;
     choice.game = s.gameOver ? nullptr : &s;
     choice.lowered = !s.inPlay();
@@ -181,7 +189,10 @@ MusicChoice WatchScreen::music() const
 
 const Session* WatchScreen::heard() const
 {
-    if (attract || played->session().gameOver)
-        return nullptr;
-    return &played->session();
+    return attract ? nullptr : watchedHeard(played->session());
+}
+
+const Session* watchedHeard(const Session& s)
+{
+    return s.gameOver ? nullptr : &s;
 }

@@ -15,6 +15,16 @@
 // started. The attract mode watches the best game behind the title pages,
 // unheard and printing nothing: any key, click or pad button ends it, and
 // it ends by itself a while after the game did (or after it diverged).
+struct Pictures;
+
+// A replayed game's frame as it is watched, without the line at the top:
+// the session's views, and over them the page, the picture or the note
+// its state shows (the help, the game over, the pause).
+void drawWatchedSession(const Pictures& pictures, Session& session);
+// Its music and the game whose sounds are heard (null once it is over).
+MusicChoice watchedMusic(const Session& session);
+const Session* watchedHeard(const Session& session);
+
 class WatchScreen : public Screen {
 public:
     // After its last tick a watched game goes on a while, so the wreck
