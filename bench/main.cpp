@@ -35,7 +35,7 @@
 #include "input/gamepad.h"
 #include "session/recorder.h"
 #include "shell/app.h"
-#include "shell/music.h"
+#include "shell/game_music.h"
 #include "shell/sound.h"
 
 #include "../tests/support/test_game.h"

@@ -12,7 +12,7 @@
 #include "input/gamepad.h"
 #include "input/mouse.h"
 #include "input/mouse_state.h"
-#include "shell/music.h"
+#include "shell/game_music.h"
 #include "shell/options.h"
 #include "shell/seed.h"
 #include "shell/sound.h"

@@ -7,7 +7,7 @@
 #include "platform/viewport.h"
 #include "session/playback.h"
 #include "shell/app.h"
-#include "shell/music.h"
+#include "shell/game_music.h"
 #include "shell/screens/watch.h"
 #include "shell/sound.h"
 #include "ship/ship.h"

@@ -3,7 +3,7 @@
 #include "input/gamepad.h"
 #include "platform/clock.h"
 #include "platform/data_paths.h"
-#include "shell/music.h"
+#include "shell/game_music.h"
 #include "ship/ship.h"
 #include "world/world.h"
 

@@ -9,7 +9,7 @@
 #include "audio/audio.h"
 #include "platform/data_paths.h"
 #include "input/gamepad.h"
-#include "shell/music.h"
+#include "shell/game_music.h"
 #include "shell/sound.h"
 #include "world/world_events.h"
 #include "support/wave_recording.h"

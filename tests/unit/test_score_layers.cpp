@@ -2,7 +2,7 @@
 // hunting near the ship brings the danger, one further off the tension,
 // and both go again once it has gone; a worn hull and a planet's burst
 // raise them too. Eggs and plain things never do.
-#include "shell/music.h"
+#include "shell/game_music.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "input/command.h"
-#include "shell/music.h"
+#include "shell/game_music.h"
 
 class App;
 class Session;

@@ -1,4 +1,4 @@
-#include "shell/music.h"
+#include "shell/game_music.h"
 
 #include "entities/entity.h"
 #include "platform/data_paths.h"
