@@ -81,7 +81,8 @@ xdotool key e
 check "the Earth game starts" wait_for_line '^prototypes complete !$' 90
 check "its first tick" wait_for_line '^tick$' 30
 startup=$(sed -n '/^22 textures loaded\.$/,/^prototypes complete !$/p' "$E2E_LOG" | grep -v '^[01]*$')
-expected_maps="CubeEntity Conic Spiky Box Sphere Sign Cylinder Eggshell EvilEye"
+# The EvilEye's cache is named for the second rule of its map.
+expected_maps="CubeEntity Conic Spiky Box Sphere Sign Cylinder Eggshell EvilEye.v2"
 check "the prototypes are built right after the textures" \
   [ "$(echo "$startup" | sed -n 2p)" = "building prototype entities..." ]
 check "every class's voxel map is looked for once, in table order" \
