@@ -182,8 +182,9 @@ check "no voxel cache outside XDG_CACHE_HOME/quox" eval \
 # The first game found no map and scanned each shape; it wrote every map it
 # read to XDG_CACHE_HOME/quox, whole. The next start reads them all from
 # there and scans nothing.
+# (A cache named for a later rule of its map, EvilEye.v2, keeps that name.)
 map_names() { # map_names LOG VERB: the shapes whose maps LOG says were read/written there
-  sed -n "s#^$2 $cache_re/\([A-Za-z]*\)\.voxels\$#\1#p" "$1" | sort | xargs
+  sed -n "s#^$2 $cache_re/\([A-Za-z0-9.]*\)\.voxels\$#\1#p" "$1" | sort | xargs
 }
 cp "$E2E_LOG" "$E2E_DIR/first.log"
 first_maps=$(map_names "$E2E_DIR/first.log" "reading voxel map from")
