@@ -328,6 +328,11 @@ TEST(Encoder, AFullDiskIsSaidAndLeavesNothing)
 
 TEST(Encoder, MemoryDoesNotGrowWithTheVideosLength)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in its quarantine, so the resident
+    // size grows with every frame freed; the plain build measures it.
+    GTEST_SKIP() << "the resident size says nothing under AddressSanitizer";
+#endif
     Folder folder;
     VideoEncoder encoder;
     ASSERT_TRUE(encoder.open(folder / "game.mp4", 320, 240, 60)) << encoder.error();
