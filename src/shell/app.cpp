@@ -76,16 +76,18 @@ int runQuox(int argc, char** argv)
         return 0;
     case StartAction::BAD_ARGUMENTS:
         std::fprintf(stderr, "%s\n%s", request.complaint.c_str(), usageText(currentDataPlaces()).c_str());
-        return 2;
+        return quit_status::BAD_ARGUMENTS;
     case StartAction::PLAY:
         break;
     }
+    // Progress lines must reach a pipe as they are printed, in the runs
+    // without a window too.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     ReplayFile replay;
     if (!request.replay.empty() && !loadReplay(request.replay, replay))
         return quit_status::BAD_REPLAY;
     if (!request.exportPath.empty()) {
         // No window and no display: the video is drawn offscreen.
-        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         VideoRequest video;
         video.path = request.exportPath;
         video.width = request.exportWidth;
@@ -96,7 +98,6 @@ int runQuox(int argc, char** argv)
     if (request.verify) {
         // No display, window, pointer or sound: an offscreen context holds
         // the textures and lists the world makes, and nothing is drawn.
-        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         std::string problem;
         std::unique_ptr<OffscreenGL> context = OffscreenGL::open(64, 64, problem);
         if (!context) {
