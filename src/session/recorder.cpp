@@ -64,8 +64,22 @@ int Recorder::RecordedPicks::pickInMainView(int planX, int planY, Vector& touch,
     return id;
 }
 
+void Recorder::tickStarting(const TickCommands& input, const Session& session)
+{
+    quitInTick = false;
+    if (!recorder.recording())
+        return;
+    for (const Command& c : input.commands)
+        if (c.type == CommandType::QUIT && !quitInTick) {
+            quitInTick = true;
+            checksumBeforeTick = session.world->checksum();
+            scoreBeforeTick = session.ship->score;
+        }
+}
+
 void Recorder::tickPlayed(const TickCommands& input, const Session& session)
 {
+    quitInTick = false;   // the tick ran whole: a quit in it closed a page
     if (!recorder.recording())
         return;
     commands.clear();
@@ -85,7 +99,8 @@ std::string Recorder::finish(const Session& session)
 {
     if (!recorder.recording())
         return std::string();
-    const std::string bytes = recorder.finish(frames, session.ship->score, session.world->checksum());
+    const std::string bytes = quitInTick ? recorder.finish(frames, scoreBeforeTick, checksumBeforeTick)
+                                         : recorder.finish(frames, session.ship->score, session.world->checksum());
     recorder = ReplayRecorder();
     return bytes;
 }

@@ -22,6 +22,10 @@ public:
     // The picks a tick makes through `live`, their outcomes written down.
     Picks& through(Picks& live);
     // After each tick, on the input it ran on.
+    // Before a tick: a quit among its commands ends the game in the middle
+    // of the tick, after the commands before it, and the file then ends with
+    // the world as the last whole tick left it, which playback reaches.
+    void tickStarting(const TickCommands& input, const Session& session);
     void tickPlayed(const TickCommands& input, const Session& session);
     // The whole record, ending now; empty when the game was too long for
     // one. Recording stops.
@@ -45,4 +49,7 @@ private:
     std::vector<ReplayCommand> commands;
     std::uint32_t lastClock = 0;
     std::uint32_t frames = 0;
+    bool quitInTick = false;
+    std::uint64_t checksumBeforeTick = 0;
+    int scoreBeforeTick = 0;
 };

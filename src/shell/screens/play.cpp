@@ -151,6 +151,7 @@ void PlayScreen::tick(bool onTop)
 
     app.sound.beginMoment();
     quitting = false;
+    recorder.tickStarting(input, *game);
     game->tick(input, recorder.through(picks), tickCount());
     if (quitting)
         app.quit(0);
